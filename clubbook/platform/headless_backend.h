@@ -1,0 +1,56 @@
+// The test backend: keys come from a scripted queue, handle 1 is captured, the bell is
+// counted, and running out of keys or exiting throws so the test fails (or checks the code)
+// instead of hanging.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+#include "clubbook/platform/backend.h"
+
+namespace cb {
+
+struct OutOfKeys : std::runtime_error {
+  explicit OutOfKeys(const std::string& screen)
+      : std::runtime_error("headless backend: the test ran out of keys; screen:\n" + screen) {}
+};
+
+struct ProgramExit : std::runtime_error {
+  explicit ProgramExit(int exit_code)
+      : std::runtime_error("program exit " + std::to_string(exit_code)), code(exit_code) {}
+  int code;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  // console = true: handle 1 shows on the video memory, as when standard output is the
+  // terminal; false: handle 1 bytes are collected in stdout_bytes, as when redirected.
+  explicit HeadlessBackend(bool console = true) : console_(console) {}
+
+  void push_keys(std::initializer_list<int> keys) { keys_.insert(keys_.end(), keys); }
+  void push_text(const std::string& text) {
+    for (unsigned char c : text) keys_.push_back(c);
+  }
+  std::size_t keys_left() const { return keys_.size(); }
+
+  void flush(const VideoMemory& video, const CursorState& cursor) override;
+  int read_key() override;
+  void beep() override { ++beeps; }
+  void shutdown() override {}
+  bool stdout_is_console() const override { return console_; }
+  void on_exit(int code) override { throw ProgramExit(code); }
+
+  int beeps = 0;
+  int flushes = 0;
+  std::string stdout_bytes;  // handle 1 output when not a console
+  CursorState last_cursor;
+
+ private:
+  bool console_;
+  std::deque<int> keys_;
+  std::string last_screen_;
+};
+
+}  // namespace cb
