@@ -28,6 +28,9 @@ class ExprTables {
   virtual const char* record_buffer(int table) = 0;
   // Offset of a field's characters within the record buffer.
   virtual int field_offset(int table, int field) = 0;
+  // The description of a field by its reference (type, width and decimals, read at run time
+  // for every field value); false when the table or the field is not there.
+  virtual bool field_info(int table, int field, ExprField* out) = 0;
   virtual double record_number(int table) = 0;
   // record_count of a table (selects it for the count and restores the selection).
   virtual double record_count(int table) = 0;
