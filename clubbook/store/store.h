@@ -1,0 +1,84 @@
+// The table store: dBASE III+ tables (.DBF) with their index files (.NDX), one selected table
+// at a time, each table walking in its own selected order. Every failure is reported with
+// report_error before the operation returns its failure value.
+//
+// A record reaches the file only through write_record, append_record, delete_record and
+// recall_record: changes made to the record buffer are never written back when the table
+// moves or closes.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace cb {
+
+// Names one field of one open table, whichever table is selected. table is -1 for none.
+struct FieldRef {
+  int table = -1;
+  int field = -1;  // from 0
+  bool valid() const { return table >= 0; }
+};
+
+struct FieldDescriptor {
+  char name[11] = {};
+  char type = 0;  // C, N, D, L, M (F on foreign files)
+  int width = 0;
+  int decimals = 0;
+};
+
+// Starts from a fresh state (files left open by an earlier state are closed without further
+// writes) and sets up the evaluator's work area. 0, or -1.
+int store_init(int table_slots, int index_slots, int index_blocks, int expr_work_area_bytes,
+               long memory_reserve_bytes);
+// Closes every file without writing anything more and forgets all state (tests, shutdown).
+void store_reset();
+
+int table_open(std::string_view name);
+int table_select(int table);  // the previously selected table
+int table_find(std::string_view name);
+const char* table_name();  // "CHESS1.DBF"; "" with no table selected
+
+int index_open(std::string_view name);
+int index_find(std::string_view name);
+int index_select(int index);  // -1: record-number order; returns the previous order
+int index_selected();
+std::vector<int> table_indexes();
+const char* index_name(int index);  // "CH2.NDX"; "" for no index
+char index_key_type(int index);     // C, N or D; 0 for no index
+
+int go_top();
+int go_bottom();
+int skip(long n);
+int is_eof();
+int go_record(long n);
+int seek_number(double value);
+int seek_text(std::string_view text);
+long record_number();
+long record_count();
+
+int append_record();
+int write_record(long n);
+int delete_record(long n);
+int recall_record(long n);
+int is_deleted();
+int flush_table(int table);
+int lock_table(long record, int wait);
+int unlock_table(long record);
+int lock_mode(int mode);
+int reindex(int index);
+int close_all();
+
+FieldRef field_ref(std::string_view name);
+FieldRef field_ref_by_number(int n);
+int field_count();
+FieldDescriptor field_descriptor(FieldRef field);
+char field_type(FieldRef field);
+int field_width(FieldRef field);
+int field_decimals(FieldRef field);
+char* field_raw(FieldRef field);  // null for a reference to no open table
+const char* field_text(FieldRef field);
+long field_integer(FieldRef field);
+double field_number(FieldRef field);
+int field_is_true(FieldRef field);
+
+}  // namespace cb
