@@ -2,6 +2,8 @@
 // program, a scripted queue for tests.
 #pragma once
 
+#include <cstddef>
+
 #include "clubbook/platform/video_memory.h"
 
 namespace cb {
@@ -28,6 +30,11 @@ class Backend {
   virtual void shutdown() = 0;
   // True when handle 1 writes should appear on the video memory rather than go to fd 1.
   virtual bool stdout_is_console() const = 0;
+  // A test backend may collect redirected handle 1 bytes instead of writing them to fd 1.
+  virtual bool captures_stdout() const { return false; }
+  virtual long capture_stdout(const void* /*bytes*/, std::size_t count) {
+    return static_cast<long>(count);
+  }
   // Called by platform_exit: a real backend returns (the process then exits); a test backend
   // may throw to unwind back into the test.
   virtual void on_exit(int code) = 0;

@@ -40,6 +40,11 @@ class HeadlessBackend : public Backend {
   void beep() override { ++beeps; }
   void shutdown() override {}
   bool stdout_is_console() const override { return console_; }
+  bool captures_stdout() const override { return !console_; }
+  long capture_stdout(const void* bytes, std::size_t count) override {
+    stdout_bytes.append(static_cast<const char*>(bytes), count);
+    return static_cast<long>(count);
+  }
   void on_exit(int code) override { throw ProgramExit(code); }
 
   int beeps = 0;

@@ -37,7 +37,9 @@ constexpr int kCtrlHome = 0x7700;
 constexpr int kCtrlPgUp = 0x8400;
 constexpr int kF1 = 0x3B00;  // F1..F10 are 0x3B00..0x4400
 constexpr int kF10 = 0x4400;
-constexpr int f(int n) { return (0x3A + n) * 256; }
+constexpr int f(int n) {
+  return (0x3A + n) * 256;
+}
 // Alt plus a letter: the letter key's scan code times 256 (Alt-A 0x1E00, Alt-X 0x2D00).
 int alt(char letter);
 }  // namespace key

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,5 +58,12 @@ long platform_free_memory();
 
 // Ends the program with the code after giving the terminal back.
 [[noreturn]] void platform_exit(int code);
+
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT are taken at the next key wait and handed to the
+// terminate handler, which should put the data in order; the default ends the program with
+// 128 + the signal's number. The program ends after the handler in any case.
+using TerminateHandler = std::function<void(int signal_number)>;
+TerminateHandler platform_set_terminate_handler(TerminateHandler handler);
+[[noreturn]] void platform_terminate(int signal_number);
 
 }  // namespace cb
