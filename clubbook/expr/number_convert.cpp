@@ -1,0 +1,191 @@
+// Numbers to fixed-width text and back.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "clubbook/expr/conversion_buffer.h"
+#include "clubbook/expr/convert.h"
+
+namespace cb {
+
+namespace {
+
+constexpr int kDoubleTextMax = 49;
+constexpr int kLongTextMax = 127;
+constexpr int kDoubleWidthMax = 128;
+constexpr int kDecimalsMax = 15;
+
+bool is_leading_blank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Copies at most max characters up to a terminator; returns the count copied.
+int copy_terminated(const char* text, int count, int max, char* out) {
+  int n = 0;
+  if (text != nullptr) {
+    int limit = count < max ? count : max;
+    while (n < limit && text[n] != '\0') {
+      out[n] = text[n];
+      ++n;
+    }
+  }
+  out[n] = '\0';
+  return n;
+}
+
+// Length of the leading digit run from position i.
+int digit_run(const char* s, int i) {
+  int start = i;
+  while (is_digit(s[i])) ++i;
+  return i - start;
+}
+
+void fill(char* out, int n, char c) {
+  std::memset(out, c, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+char* long_to_text(std::int32_t value, char* out, int width) {
+  int n = width < 0 ? -width : width;
+  std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
+  for (int i = n - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  }
+  if (magnitude != 0) {
+    fill(out, n, '*');
+    return out;
+  }
+  if (width > 0) {
+    for (int i = 0; i < n - 1 && out[i] == '0'; ++i) out[i] = ' ';
+  }
+  if (value < 0 && n > 0) {
+    if (out[0] != ' ') {
+      fill(out, n, '*');
+      return out;
+    }
+    int first_digit = 0;
+    while (out[first_digit] == ' ') ++first_digit;
+    out[first_digit - 1] = '-';
+  }
+  return out;
+}
+
+const char* double_to_text(double value, int width, int decimals) {
+  char* out = conversion_buffer();
+  int w = width < 0 ? -width : width;
+  if (w > kDoubleWidthMax) w = kDoubleWidthMax;
+  fill(out, w, '0');
+  out[w] = '\0';
+  if (w == 0) return out;
+
+  int d = 0;
+  int integer_places = w;
+  if (decimals > 0) {
+    d = decimals < kDecimalsMax ? decimals : kDecimalsMax;
+    if (d > w - 1) d = w - 1;
+    out[w - d - 1] = '.';
+    integer_places = w - d - 1;
+  }
+
+  bool negative = value < 0;
+  double magnitude = std::fabs(value);
+  // A magnitude this large can never fit the at most 128 places; it also bounds the digits.
+  if (!(magnitude < 1e130)) {
+    fill(out, w, '*');
+    return out;
+  }
+  char digits[200];
+  std::snprintf(digits, sizeof digits, "%.*f", d, magnitude);  // exact, half to even
+  int integer_digits = digit_run(digits, 0);
+  int e = (integer_digits == 1 && digits[0] == '0') ? 0 : integer_digits;
+
+  int sign_position =
+      e > 0 ? integer_places - e - 1 : (integer_places == 1 ? 0 : integer_places - 2);
+  if (e > integer_places || (negative && sign_position < 0)) {
+    fill(out, w, '*');
+    return out;
+  }
+  if (e > 0) {
+    fill(out, integer_places - e, ' ');
+    std::memcpy(out + integer_places - e, digits, static_cast<std::size_t>(e));
+  } else if (integer_places > 0) {
+    fill(out, integer_places - 1, ' ');
+    out[integer_places - 1] = '0';
+  }
+  if (negative) out[sign_position] = '-';
+  if (d > 0) std::memcpy(out + w - d, digits + integer_digits + 1, static_cast<std::size_t>(d));
+  return out;
+}
+
+double text_to_double(const char* text, int count) {
+  char copy[kDoubleTextMax + 1];
+  copy_terminated(text, count, kDoubleTextMax, copy);
+  int i = 0;
+  while (is_leading_blank(copy[i])) ++i;
+  bool negative = copy[i] == '-';
+  if (copy[i] == '-' || copy[i] == '+') ++i;
+  int start = i;
+  int mantissa_digits = digit_run(copy, i);
+  i += mantissa_digits;
+  if (copy[i] == '.') {
+    int fraction_digits = digit_run(copy, i + 1);
+    mantissa_digits += fraction_digits;
+    i += 1 + fraction_digits;
+  }
+  if (mantissa_digits == 0) return 0;
+  bool negative_exponent = false;
+  if (copy[i] == 'e' || copy[i] == 'E') {
+    int j = i + 1;
+    negative_exponent = copy[j] == '-';
+    if (copy[j] == '-' || copy[j] == '+') ++j;
+    if (digit_run(copy, j) > 0) i = j + digit_run(copy, j);
+  }
+  double result = 0;
+  auto [end, error] = std::from_chars(copy + start, copy + i, result);
+  (void)end;
+  if (error == std::errc::result_out_of_range) {
+    result = negative_exponent ? 0.0 : std::numeric_limits<double>::infinity();
+  }
+  return negative ? -result : result;
+}
+
+std::int32_t text_to_long(const char* text, int count) {
+  char copy[kLongTextMax + 1];
+  copy_terminated(text, count, kLongTextMax, copy);
+  int i = 0;
+  while (is_leading_blank(copy[i])) ++i;
+  bool negative = copy[i] == '-';
+  if (copy[i] == '-' || copy[i] == '+') ++i;
+  constexpr std::int64_t kLimit = std::int64_t{1} << 31;
+  std::int64_t magnitude = 0;
+  for (; is_digit(copy[i]); ++i) {
+    magnitude = magnitude * 10 + (copy[i] - '0');
+    if (magnitude > kLimit) magnitude = kLimit;  // saturates like the C library does
+  }
+  std::int64_t result = negative ? -magnitude : magnitude;
+  if (result > std::numeric_limits<std::int32_t>::max()) {
+    result = std::numeric_limits<std::int32_t>::max();
+  }
+  return static_cast<std::int32_t>(result);
+}
+
+void trim_text(char* text, int size) {
+  if (size <= 0) return;
+  int end = 0;
+  while (end < size && text[end] != '\0') ++end;
+  if (end == size) {
+    end = size - 1;
+    text[end] = '\0';
+  }
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) text[--end] = '\0';
+}
+
+}  // namespace cb

@@ -1,0 +1,169 @@
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "clubbook/expr/convert.h"
+
+namespace cb {
+namespace {
+
+std::string long_text(std::int32_t value, int width) {
+  char out[40];
+  std::memset(out, '?', sizeof out);
+  long_to_text(value, out, width);
+  EXPECT_EQ(out[width < 0 ? -width : width], '?') << "wrote past the width";
+  return std::string(out, static_cast<std::size_t>(width < 0 ? -width : width));
+}
+
+struct LongCase {
+  std::int32_t value;
+  int width;
+  const char* text;
+};
+
+TEST(LongToText, WritesExactlyTheWidthWithPaddingSignAndStars) {
+  const LongCase cases[] = {
+      {5, 3, "  5"},
+      {0, 3, "  0"},
+      {-5, 3, " -5"},
+      {-5, 2, "-5"},
+      {-5, 1, "*"},
+      {-123, 3, "***"},
+      {1234, 3, "***"},
+      {5, -3, "005"},
+      {-5, -3, "***"},
+      {1991, -4, "1991"},
+      {0, 0, ""},
+      {12345, 0, ""},
+      {10000, -4, "****"},
+      {-2147483647 - 1, 12, " -2147483648"},
+      {-1, -9, "*********"},
+  };
+  for (const LongCase& c : cases) {
+    EXPECT_EQ(long_text(c.value, c.width), c.text) << c.value << " at width " << c.width;
+  }
+}
+
+struct DoubleCase {
+  double value;
+  int width;
+  int decimals;
+  const char* text;
+};
+
+TEST(DoubleToText, RoundsHalfToEvenAlignsAndOverflowsToStars) {
+  const DoubleCase cases[] = {
+      {3.14159, 8, 2, "    3.14"},
+      {-3.14159, 8, 2, "   -3.14"},
+      {123.456, 6, 2, "123.46"},
+      {-123.456, 6, 2, "******"},
+      {0.05, 6, 2, "  0.05"},
+      {0, 6, 2, "  0.00"},
+      {-0.004, 6, 2, " -0.00"},
+      {0.5, 3, 1, "0.5"},
+      {-0.5, 3, 1, "-.5"},
+      {2.5, 3, 0, "  2"},
+      {3.5, 3, 0, "  4"},
+      {0.125, 5, 2, " 0.12"},
+      {1234, 3, 0, "***"},
+      {0.25, 3, 5, ".25"},
+      {1.25, 3, 5, "***"},
+      {-0.25, 3, 5, "***"},
+      {7, -4, 0, "   7"},
+      {0.996, 6, 2, "  1.00"},
+      {99.996, 5, 2, "*****"},
+      {1e300, 10, 0, "**********"},
+      {-7, 2, 0, "-7"},
+      {-7, 1, 0, "*"},
+  };
+  for (const DoubleCase& c : cases) {
+    EXPECT_EQ(double_to_text(c.value, c.width, c.decimals), std::string(c.text))
+        << c.value << " at width " << c.width << " with " << c.decimals << " decimals";
+  }
+}
+
+TEST(DoubleToText, CapsDecimalsAtFifteenAndWidthAt128) {
+  EXPECT_EQ(double_to_text(1.5, 30, 20), std::string("             1.500000000000000"));
+  std::string wide = double_to_text(1, 500, 0);
+  EXPECT_EQ(wide.size(), 128u);
+  EXPECT_EQ(wide.back(), '1');
+  EXPECT_EQ(double_to_text(5, 0, 2), std::string(""));
+}
+
+TEST(DoubleToText, NotANumberAndInfinityShowStars) {
+  EXPECT_EQ(double_to_text(std::numeric_limits<double>::infinity(), 4, 0), std::string("****"));
+  EXPECT_EQ(double_to_text(std::numeric_limits<double>::quiet_NaN(), 4, 1), std::string("****"));
+}
+
+struct ParseCase {
+  const char* text;
+  int count;
+  double value;
+};
+
+TEST(TextToNumber, ReadsTheLeadingNumberOfTheFirstCountCharacters) {
+  const ParseCase cases[] = {
+      {"   ", 3, 0},
+      {"  -12.50", 8, -12.5},
+      {"+7", 2, 7},
+      {"12345", 3, 123},
+      {"1.5e2x", 6, 150},
+      {"1.5e", 4, 1.5},
+      {"1.5e+", 5, 1.5},
+      {"abc", 3, 0},
+      {".5", 2, 0.5},
+      {"-", 1, 0},
+      {"3", 0, 0},
+      {"1e999", 5, HUGE_VAL},
+      {"4\0"
+       "5",
+       3, 4},
+      {"0x10", 4, 0},
+      {"inf", 3, 0},
+      {"1e-999", 6, 0},
+  };
+  for (const ParseCase& c : cases) {
+    EXPECT_EQ(text_to_double(c.text, c.count), c.value) << c.text;
+  }
+}
+
+TEST(TextToNumber, DoubleReadsAtMost49Characters) {
+  std::string long_number(49, '1');
+  long_number += "99";
+  EXPECT_EQ(text_to_double(long_number.c_str(), 51), text_to_double(long_number.c_str(), 49));
+}
+
+TEST(TextToNumber, LongReadsSignDigitsAndSaturates) {
+  EXPECT_EQ(text_to_long("  1991", 6), 1991);
+  EXPECT_EQ(text_to_long("0523", 2), 5);
+  EXPECT_EQ(text_to_long("  ", 2), 0);
+  EXPECT_EQ(text_to_long("-42x", 4), -42);
+  EXPECT_EQ(text_to_long("12.9", 4), 12);
+  EXPECT_EQ(text_to_long("99999999999", 11), 2147483647);
+  EXPECT_EQ(text_to_long("-99999999999", 12), -2147483647 - 1);
+}
+
+TEST(TrimText, CutsTrailingBlanksInPlace) {
+  char with_terminator[8] = "ab c  ";
+  trim_text(with_terminator, 8);
+  EXPECT_STREQ(with_terminator, "ab c");
+
+  char full[5] = {'x', 'y', ' ', ' ', 'z'};
+  trim_text(full, 5);  // no terminator within the size: the last byte becomes one
+  EXPECT_STREQ(full, "xy");
+
+  char blanks[4] = {' ', ' ', ' ', ' '};
+  trim_text(blanks, 4);
+  EXPECT_EQ(std::string(blanks, 4), std::string(4, '\0'));
+
+  char untouched[3] = {'a', ' ', ' '};
+  trim_text(untouched, 0);
+  EXPECT_EQ(std::string(untouched, 3), "a  ");
+}
+
+}  // namespace
+}  // namespace cb
