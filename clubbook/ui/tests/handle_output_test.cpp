@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "clubbook/ui/tests/ui_test_support.h"
+#include "clubbook/ui/window.h"
+
+namespace cb::test {
+namespace {
+
+class HandleOutputTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    windows_init(5, 0, 0);
+  }
+  // A report window of the given width bound to standard output (captured by the backend).
+  void report_window(int width) {
+    window_define(0, 0, 24, width - 1);
+    window_output_handle(kHandleStdout);
+  }
+  const std::string& stream() { return backend().stdout_bytes; }
+};
+
+TEST_F(HandleOutputTest, PositioningSendsLineBreaksBlanksAndAFormFeedOnABackwardMove) {
+  report_window(80);
+  window_write_string(3, 10, "abc");
+  EXPECT_EQ(stream(), "\r\n\r\n\r\n" + std::string(10, ' ') + "abc");
+  EXPECT_EQ(window_row(), 3);
+  EXPECT_EQ(window_column(), 13);
+  window_write_string(1, 0, "x");
+  EXPECT_EQ(stream(), "\r\n\r\n\r\n" + std::string(10, ' ') + "abc\f\r\nx");
+  window_write_string(1, 1, "y");  // right after the x: nothing to move
+  EXPECT_EQ(stream().substr(stream().size() - 2), "xy");
+}
+
+TEST_F(HandleOutputTest, BlanksGoOutInPiecesOfAtMost80) {
+  report_window(250);
+  window_write_string(0, 200, "x");
+  EXPECT_EQ(stream(), std::string(200, ' ') + "x");
+  EXPECT_EQ(backend().chunks, (std::vector<std::string>{std::string(80, ' '), std::string(80, ' '),
+                                                        std::string(40, ' '), "x"}));
+}
+
+TEST_F(HandleOutputTest, AWrappingWriteBreaksTheLineButAWriteEndingAtTheEdgeDoesNot) {
+  report_window(20);
+  window_write_string(0, 15, "0123456789");
+  EXPECT_EQ(stream(), std::string(15, ' ') + "01234\r\n56789");
+  EXPECT_EQ(window_row(), 1);
+  EXPECT_EQ(window_column(), 5);
+  window_write_string(1, 5, std::string(15, '=').c_str());
+  EXPECT_EQ(window_row(), 2);
+  EXPECT_EQ(window_column(), 0);
+  window_write_string(2, 0, "next");
+  EXPECT_EQ(stream(), std::string(15, ' ') + "01234\r\n56789" + std::string(15, '=') + "next");
+}
+
+TEST_F(HandleOutputTest, RowsBeyondTheWindowHeightAreNotWrappedInHandleMode) {
+  window_define(0, 0, 1, 79);  // two rows high
+  window_output_handle(kHandleStdout);
+  window_write_string(4, 0, "z");
+  EXPECT_EQ(stream(), "\r\n\r\n\r\n\r\nz");
+  EXPECT_EQ(window_row(), 4);
+}
+
+TEST_F(HandleOutputTest, FormFeedAndRepeatedCharactersAndNumbersGoToTheStream) {
+  report_window(80);
+  window_repeat_char(0, 2, '-', 130);
+  window_form_feed();
+  EXPECT_EQ(window_row(), 0);
+  EXPECT_EQ(window_column(), 0);
+  window_write_long(0, 0, 42, 5);
+  std::string expected = "  " + std::string(78, '-') + "\r\n" + std::string(52, '-') + "\f   42";
+  EXPECT_EQ(stream(), expected);
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(row(r), "");  // nothing reached the screen
+}
+
+}  // namespace
+}  // namespace cb::test
