@@ -1,0 +1,187 @@
+#include "clubbook/store/dbf_table.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "clubbook/platform/error_report.h"
+
+namespace cb {
+namespace {
+
+std::uint32_t get_u32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t get_u16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+void put_u32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+bool known_field_type(char type) {
+  return std::strchr("CNDLMF", type) != nullptr && type != 0;
+}
+
+std::string record_text(long n) {
+  return "Record: " + std::to_string(n);
+}
+
+}  // namespace
+
+int dbf_year_byte(int year) {
+  return year - 1900;
+}
+
+int dbf_year_from_byte(int byte) {
+  if (byte >= 100) return 1900 + byte;
+  return byte < 80 ? 2000 + byte : 1900 + byte;
+}
+
+std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const std::string& display_name) {
+  std::unique_ptr<DbfTable> table(new DbfTable());
+  table->name_ = display_name;
+  table->file_ = File::open(path);
+  if (!table->file_) {
+    report_error(120, {display_name});
+    return nullptr;
+  }
+  std::int64_t size = table->file_->size();
+  unsigned char head[kDbfHeaderSize];
+  if (!table->file_->read_at(0, head, sizeof head)) {
+    report_error(200, {display_name});
+    return nullptr;
+  }
+  std::size_t header_length = get_u16(head + 8);
+  if (header_length < kDbfHeaderSize + 1 || static_cast<std::int64_t>(header_length) > size) {
+    report_error(200, {display_name});
+    return nullptr;
+  }
+  std::vector<unsigned char> header(header_length);
+  if (!table->file_->read_at(0, header.data(), header.size()) ||
+      !table->parse_header(header.data(), header.size())) {
+    report_error(200, {display_name});
+    return nullptr;
+  }
+  if (table->record_length_ > kDbfMaxRecordLength) {
+    report_error(260, {display_name});
+    return nullptr;
+  }
+  return table;
+}
+
+bool DbfTable::parse_header(const unsigned char* header, std::size_t length) {
+  unsigned char version = header[0];
+  if (version != 0x03 && version != 0x83) return false;
+  header_length_ = static_cast<int>(length);
+  record_length_ = get_u16(header + 10);
+  header_count_ = static_cast<long>(get_u32(header + 4));
+  int sum = 1;
+  std::size_t at = kDbfHeaderSize;
+  while (at < length && header[at] != 0x0D) {
+    if (at + kDbfDescriptorSize > length) return false;
+    const unsigned char* d = header + at;
+    DbfField field;
+    std::size_t name_length = strnlen(reinterpret_cast<const char*>(d), 10);
+    if (name_length == 0) return false;
+    std::memcpy(field.name, d, name_length);
+    field.type = static_cast<char>(d[11]);
+    field.width = d[16];
+    field.decimals = d[17];
+    field.offset = sum;
+    if (!known_field_type(field.type) || field.width == 0) return false;
+    sum += field.width;
+    fields_.push_back(field);
+    at += kDbfDescriptorSize;
+  }
+  if (at >= length || fields_.empty()) return false;  // no 0x0D inside the header
+  if (sum != record_length_) {
+    // A record length above the limit is told as such; any other mismatch is not a table.
+    return record_length_ > kDbfMaxRecordLength && sum > kDbfMaxRecordLength;
+  }
+  return true;
+}
+
+long DbfTable::record_count() const {
+  std::int64_t data = file_->size() - header_length_;
+  if (data <= 0) return 0;
+  return static_cast<long>(data / record_length_);
+}
+
+bool DbfTable::read_record(long n, char* out) const {
+  if (n < 1 || n > record_count() ||
+      !file_->read_at(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_, out,
+                      static_cast<std::size_t>(record_length_))) {
+    report_error(140, {name_, record_text(n)});
+    return false;
+  }
+  return true;
+}
+
+bool DbfTable::read_records(long start, long count, char* out) const {
+  if (start < 1 || count < 0 || start + count - 1 > record_count() ||
+      !file_->read_at(header_length_ + static_cast<std::int64_t>(start - 1) * record_length_, out,
+                      static_cast<std::size_t>(count) * record_length_)) {
+    report_error(140, {name_, record_text(start)});
+    return false;
+  }
+  return true;
+}
+
+bool DbfTable::put_header_count(long count) {
+  if (header_count_ == count) return true;
+  unsigned char bytes[4];
+  put_u32(bytes, static_cast<std::uint32_t>(count));
+  if (!file_->write_at(4, bytes, 4)) return false;
+  header_count_ = count;
+  return true;
+}
+
+bool DbfTable::write_record(long n, const char* record) {
+  if (n < 1 || n > record_count()) {
+    report_error(160, {name_, record_text(n)});
+    return false;
+  }
+  changed_ = true;
+  if (!file_->write_at(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_, record,
+                       static_cast<std::size_t>(record_length_)) ||
+      !put_header_count(record_count())) {
+    report_error(160, {name_});
+    return false;
+  }
+  return true;
+}
+
+bool DbfTable::append_record(const char* record, long* number) {
+  long count = record_count();
+  std::int64_t old_end = header_length_ + static_cast<std::int64_t>(count) * record_length_;
+  std::vector<char> bytes(record, record + record_length_);
+  bytes.push_back(kDbfEndOfFile);
+  changed_ = true;
+  bool written = file_->write_at(old_end, bytes.data(), bytes.size());
+  if (written && file_->size() > old_end + static_cast<std::int64_t>(bytes.size())) {
+    written = file_->truncate(old_end + static_cast<std::int64_t>(bytes.size()));
+  }
+  if (!written || !put_header_count(count + 1)) {
+    // Give the file back its old records so that every reader still sees a whole table.
+    bool marked = file_->truncate(old_end + 1) && file_->write_at(old_end, &kDbfEndOfFile, 1);
+    if (!marked) file_->truncate(old_end);  // readers do not need the end mark
+    put_header_count(count);
+    report_error(160, {name_});
+    return false;
+  }
+  *number = count + 1;
+  return true;
+}
+
+bool DbfTable::write_last_update(const std::tm& today) {
+  unsigned char date[3] = {static_cast<unsigned char>(dbf_year_byte(today.tm_year + 1900)),
+                           static_cast<unsigned char>(today.tm_mon + 1),
+                           static_cast<unsigned char>(today.tm_mday)};
+  if (!file_->write_at(1, date, sizeof date) || !put_header_count(record_count())) {
+    report_error(160, {name_});
+    return false;
+  }
+  return true;
+}
+
+}  // namespace cb

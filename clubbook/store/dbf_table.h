@@ -1,0 +1,82 @@
+// A dBASE III+ table file (.DBF).
+//
+//   header (32 bytes)      0 version (0x03, 0x83 with a memo file)   1-3 year, month, day of
+//                          the last update   4 u32 record count   8 u16 header length
+//                          10 u16 record length   12-31 reserved (29: code page, kept as found)
+//   field descriptors      32 bytes each: 0 name (11, NUL-padded)  11 type  16 width
+//                          17 decimals  (the rest reserved)
+//   0x0D, then the records from the header length on, each a deletion mark (blank or "*")
+//   followed by the fields; one 0x1A after the last record.
+//
+// The record count is worked out from the file length (a trailing 0x1A or a partial last
+// record is not counted); a header count that disagrees is put right at the next write.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clubbook/store/file.h"
+
+namespace cb {
+
+constexpr int kDbfHeaderSize = 32;
+constexpr int kDbfDescriptorSize = 32;
+constexpr int kDbfMaxRecordLength = 4000;
+constexpr char kDbfEndOfFile = 0x1A;
+
+struct DbfField {
+  char name[11] = {};
+  char type = 0;
+  int width = 0;
+  int decimals = 0;
+  int offset = 0;  // within the record, after the deletion mark
+};
+
+// The year byte of the last-update date, as written (year - 1900) and as read.
+int dbf_year_byte(int year);
+int dbf_year_from_byte(int byte);
+
+class DbfTable {
+ public:
+  // Opens and checks a table file. Reports 120, 200 or 260 (with display_name) and returns
+  // null on failure.
+  static std::unique_ptr<DbfTable> open(const std::string& path, const std::string& display_name);
+
+  const std::string& name() const { return name_; }
+  File& file() { return *file_; }
+  const std::vector<DbfField>& fields() const { return fields_; }
+  int record_length() const { return record_length_; }
+  int header_length() const { return header_length_; }
+  long record_count() const;
+  bool changed() const { return changed_; }
+
+  // Record n (from 1) into out (record_length bytes). Reports 140 with "Record: n".
+  bool read_record(long n, char* out) const;
+  // Writes record n (1 to record_count). Reports 160.
+  bool write_record(long n, const char* record);
+  // Adds a record after the last one, with the 0x1A after it and the header count. Reports 160;
+  // on failure the file is cut back to its old records.
+  bool append_record(const char* record, long* number);
+  // Sets the header's date of last update and puts its record count right. Reports 160.
+  bool write_last_update(const std::tm& today);
+  // The records start..start+count-1 as one block (for sequential scans).
+  bool read_records(long start, long count, char* out) const;
+
+ private:
+  DbfTable() = default;
+  bool parse_header(const unsigned char* header, std::size_t length);
+  bool put_header_count(long count);
+
+  std::unique_ptr<File> file_;
+  std::string name_;
+  std::vector<DbfField> fields_;
+  int header_length_ = 0;
+  int record_length_ = 0;
+  long header_count_ = 0;
+  bool changed_ = false;
+};
+
+}  // namespace cb

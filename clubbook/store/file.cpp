@@ -1,0 +1,176 @@
+#include "clubbook/store/file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace cb {
+namespace {
+
+struct FaultPlan {
+  int writes_before = 0;
+  WriteFault fault = WriteFault::kNone;
+};
+FaultPlan fault_plan;
+
+// One pwrite through the seam. Returns what pwrite would.
+ssize_t seam_pwrite(int fd, const void* bytes, std::size_t count, off_t offset) {
+  if (fault_plan.fault == WriteFault::kNone || fault_plan.writes_before > 0) {
+    if (fault_plan.fault != WriteFault::kNone) --fault_plan.writes_before;
+    return pwrite(fd, bytes, count, offset);
+  }
+  switch (fault_plan.fault) {
+    case WriteFault::kFail:
+      errno = EIO;
+      return -1;
+    case WriteFault::kShort: {
+      fault_plan.fault = WriteFault::kNone;
+      return pwrite(fd, bytes, std::max<std::size_t>(1, count / 2), offset);
+    }
+    case WriteFault::kDiskFull: {
+      if (count > 1) {
+        ssize_t done = pwrite(fd, bytes, count / 2, offset);
+        if (done > 0) return done;
+      }
+      errno = ENOSPC;
+      return -1;
+    }
+    case WriteFault::kNone:
+      break;
+  }
+  return pwrite(fd, bytes, count, offset);
+}
+
+bool set_lock(int fd, short type, bool wait) {
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end of the file and beyond
+#ifdef F_OFD_SETLK
+  int command = wait ? F_OFD_SETLKW : F_OFD_SETLK;
+#else
+  int command = wait ? F_SETLKW : F_SETLK;
+#endif
+  while (fcntl(fd, command, &lock) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void file_inject_write_fault(int writes_before, WriteFault fault) {
+  fault_plan = {writes_before, fault};
+}
+
+void file_clear_write_fault() {
+  fault_plan = {};
+}
+
+File::File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
+  struct stat info = {};
+  if (fstat(fd_, &info) == 0) {
+    size_ = info.st_size;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+  }
+}
+
+File::~File() {
+  if (map_ != nullptr) munmap(const_cast<unsigned char*>(map_), map_length_);
+  if (fd_ >= 0) close(fd_);
+}
+
+std::unique_ptr<File> File::open(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info = {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<File>(new File(fd, path));
+}
+
+std::unique_ptr<File> File::create(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<File>(new File(fd, path));
+}
+
+void File::map_for_reading() const {
+  if (map_ != nullptr) munmap(const_cast<unsigned char*>(map_), map_length_);
+  map_ = nullptr;
+  map_length_ = 0;
+  if (size_ <= 0) return;
+  void* mapped = mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_SHARED, fd_, 0);
+  if (mapped == MAP_FAILED) return;
+  map_ = static_cast<const unsigned char*>(mapped);
+  map_length_ = static_cast<std::size_t>(size_);
+}
+
+bool File::read_at(std::int64_t offset, void* bytes, std::size_t count) const {
+  if (offset < 0 || offset + static_cast<std::int64_t>(count) > size_) return false;
+  if (offset + count > map_length_) map_for_reading();
+  if (offset + count <= map_length_) {
+    std::memcpy(bytes, map_ + offset, count);
+    return true;
+  }
+  auto* out = static_cast<unsigned char*>(bytes);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t got = pread(fd_, out + done, count - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool File::write_at(std::int64_t offset, const void* bytes, std::size_t count) {
+  const auto* in = static_cast<const unsigned char*>(bytes);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t put = seam_pwrite(fd_, in + done, count - done, offset + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      size_ = std::max(size_, offset + static_cast<std::int64_t>(done));
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  size_ = std::max(size_, offset + static_cast<std::int64_t>(count));
+  return true;
+}
+
+bool File::truncate(std::int64_t length) {
+  if (ftruncate(fd_, length) != 0) return false;
+  size_ = length;
+  if (map_length_ > static_cast<std::size_t>(length)) map_for_reading();
+  return true;
+}
+
+bool File::sync() {
+  return fdatasync(fd_) == 0;
+}
+
+bool File::lock_whole(bool wait) {
+  if (locked_) return true;
+  locked_ = set_lock(fd_, F_WRLCK, wait);
+  return locked_;
+}
+
+bool File::unlock_whole() {
+  if (!locked_) return true;
+  if (!set_lock(fd_, F_UNLCK, false)) return false;
+  locked_ = false;
+  return true;
+}
+
+}  // namespace cb

@@ -1,0 +1,71 @@
+// The file layer under the table and index files: positioned reads and writes that retry
+// partial transfers, the file length, whole-file locks against other programs, and a seam
+// through which tests make a write fail, come back short, or find the disk full.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace cb {
+
+enum class WriteFault {
+  kNone,
+  kFail,      // the write fails with an I/O error and writes nothing
+  kShort,     // the write transfers only part of its bytes (the rest must be retried)
+  kDiskFull,  // part of the bytes land, then the disk is full
+};
+
+// From now on, the write after `writes_before` further successful writes meets the fault
+// (a short write hits once; a failure or a full disk stays until cleared).
+void file_inject_write_fault(int writes_before, WriteFault fault);
+void file_clear_write_fault();
+
+class File {
+ public:
+  // Opens an existing file for reading and writing; null when it cannot be opened.
+  static std::unique_ptr<File> open(const std::string& path);
+  // Creates (or empties) a file; null on failure.
+  static std::unique_ptr<File> create(const std::string& path);
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::int64_t size() const { return size_; }
+
+  // Reads exactly count bytes; false when the file ends first or the read fails.
+  bool read_at(std::int64_t offset, void* bytes, std::size_t count) const;
+  // Writes all bytes; false when any of them could not be written.
+  bool write_at(std::int64_t offset, const void* bytes, std::size_t count);
+  bool truncate(std::int64_t length);
+  bool sync();
+
+  // A write lock over the whole file, held by this open file against every other open of
+  // it (also within this process). false when another holder has it and wait is false.
+  bool lock_whole(bool wait);
+  bool unlock_whole();
+  bool locked() const { return locked_; }
+
+  dev_t device() const { return device_; }
+  ino_t inode() const { return inode_; }
+
+ private:
+  File(int fd, std::string path);
+  void map_for_reading() const;
+
+  int fd_ = -1;
+  std::string path_;
+  std::int64_t size_ = 0;
+  bool locked_ = false;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  // Reads come from a shared read-only mapping when they fall inside it.
+  mutable const unsigned char* map_ = nullptr;
+  mutable std::size_t map_length_ = 0;
+};
+
+}  // namespace cb

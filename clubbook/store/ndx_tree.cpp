@@ -1,0 +1,615 @@
+#include "clubbook/store/ndx_tree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "clubbook/platform/error_report.h"
+
+namespace cb {
+namespace {
+
+std::uint32_t get_u32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+int get_u16(const unsigned char* p) {
+  return p[0] | (p[1] << 8);
+}
+void put_u32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void put_u16(unsigned char* p, int v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+double get_double(const unsigned char* p) {
+  double value;
+  std::memcpy(&value, p, sizeof value);  // little-endian on every host this runs on
+  return value;
+}
+
+constexpr int kNodeHeader = 4;
+constexpr int kPointerSize = 4;
+
+}  // namespace
+
+// A node decoded for changing: a leaf holds (record, key) pairs; a branch holds its keys and
+// one child more than keys.
+struct NdxIndex::Node {
+  bool leaf = true;
+  std::vector<std::uint32_t> child;
+  std::vector<std::uint32_t> rec;
+  std::vector<std::string> key;
+  std::size_t size() const { return key.size(); }
+};
+
+int ndx_group_length(int key_length) {
+  return ((key_length + 8 + 3) / 4) * 4;
+}
+int ndx_keys_per_block(int key_length) {
+  return 508 / ndx_group_length(key_length);
+}
+
+std::vector<unsigned char> ndx_header_block(const NdxHeader& header) {
+  std::vector<unsigned char> block(kNdxBlockSize, 0);
+  put_u32(&block[0], header.root);
+  put_u32(&block[4], header.block_count);
+  put_u16(&block[12], header.key_length);
+  put_u16(&block[14], header.keys_per_block);
+  put_u16(&block[16], header.key_type);
+  put_u16(&block[18], header.group_length);
+  block[23] = header.unique ? 1 : 0;
+  std::size_t length = std::min<std::size_t>(header.expression.size(), kNdxBlockSize - 24 - 1);
+  std::memcpy(&block[24], header.expression.data(), length);
+  return block;
+}
+
+std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::string& display_name) {
+  std::unique_ptr<NdxIndex> index(new NdxIndex());
+  index->name_ = display_name;
+  index->file_ = File::open(path);
+  if (!index->file_) {
+    report_error(120, {display_name});
+    return nullptr;
+  }
+  std::int64_t size = index->file_->size();
+  if (size < kNdxBlockSize) {
+    report_error(140, {display_name});
+    return nullptr;
+  }
+  std::size_t file_blocks = static_cast<std::size_t>((size + kNdxBlockSize - 1) / kNdxBlockSize);
+  index->image_.assign(file_blocks * kNdxBlockSize, 0);
+  if (!index->file_->read_at(0, index->image_.data(), static_cast<std::size_t>(size))) {
+    report_error(140, {display_name});
+    return nullptr;
+  }
+  const unsigned char* h = index->image_.data();
+  NdxHeader& header = index->header_;
+  header.root = get_u32(h);
+  header.block_count = get_u32(h + 4);
+  header.key_length = get_u16(h + 12);
+  header.keys_per_block = get_u16(h + 14);
+  header.key_type = get_u16(h + 16);
+  header.group_length = get_u16(h + 18);
+  header.unique = h[23] == 1;
+  header.expression.assign(reinterpret_cast<const char*>(h + 24),
+                           strnlen(reinterpret_cast<const char*>(h + 24), kNdxBlockSize - 24));
+  bool sound =
+      header.key_length >= 1 && header.key_length <= kNdxMaxKeyLength &&
+      header.group_length >= header.key_length + 8 && header.keys_per_block >= 4 &&
+      header.keys_per_block <= 50 &&
+      kNodeHeader + header.keys_per_block * header.group_length + kPointerSize <= kNdxBlockSize &&
+      (header.key_type == 0 || (header.key_type == 1 && header.key_length == 8));
+  if (sound) {
+    // A header's block count may lag the file; blocks beyond both are never read.
+    std::size_t blocks = std::max<std::size_t>(file_blocks, header.block_count);
+    index->image_.resize(blocks * kNdxBlockSize, 0);
+    header.block_count = static_cast<std::uint32_t>(blocks);
+    sound = header.root >= 1 && header.root < blocks;
+  }
+  if (!sound) {
+    report_error(320, {display_name});
+    return nullptr;
+  }
+  index->capacity_ = header.keys_per_block;
+  return index;
+}
+
+std::uint32_t NdxIndex::blocks_in_image() const {
+  return static_cast<std::uint32_t>(image_.size() / kNdxBlockSize);
+}
+
+const unsigned char* NdxIndex::block(std::uint32_t number) const {
+  if (number == 0 || number >= blocks_in_image()) return nullptr;
+  return image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
+}
+
+int NdxIndex::count(const unsigned char* b) const {
+  return std::min(get_u16(b), capacity_);
+}
+
+bool NdxIndex::is_leaf(const unsigned char* b) const {
+  return get_u32(b + kNodeHeader) == 0;
+}
+
+std::uint32_t NdxIndex::child(const unsigned char* b, int i) const {
+  return get_u32(b + kNodeHeader + i * header_.group_length);
+}
+
+std::uint32_t NdxIndex::record(const NdxCursor& cursor) const {
+  const auto& [number, i] = cursor.path.back();
+  return get_u32(block(number) + kNodeHeader + i * header_.group_length + 4);
+}
+
+const unsigned char* NdxIndex::key(const NdxCursor& cursor) const {
+  const auto& [number, i] = cursor.path.back();
+  return block(number) + kNodeHeader + i * header_.group_length + 8;
+}
+
+int NdxIndex::compare(const unsigned char* stored, const unsigned char* sought,
+                      int sought_length) const {
+  if (numeric()) {
+    double a = get_double(stored);
+    double b = get_double(sought);
+    return a < b ? -1 : (a > b ? 1 : 0);
+  }
+  return std::memcmp(stored, sought, std::min(sought_length, header_.key_length));
+}
+
+bool NdxIndex::descend(std::uint32_t from, NdxCursor* cursor, bool to_last) const {
+  std::uint32_t number = from;
+  while (true) {
+    const unsigned char* b = block(number);
+    if (b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
+      report_error(140, {name_});
+      cursor->path.clear();
+      return false;
+    }
+    int n = count(b);
+    if (is_leaf(b)) {
+      cursor->path.emplace_back(number, to_last ? std::max(0, n - 1) : 0);
+      return true;
+    }
+    int i = to_last ? n : 0;
+    cursor->path.emplace_back(number, i);
+    number = child(b, i);
+  }
+}
+
+bool NdxIndex::next(NdxCursor* cursor) const {
+  if (!cursor->valid()) return false;
+  auto saved = cursor->path;
+  auto& [leaf, pos] = cursor->path.back();
+  if (pos + 1 < count(block(leaf))) {
+    ++pos;
+    return true;
+  }
+  while (true) {
+    cursor->path.pop_back();
+    if (cursor->path.empty()) break;
+    auto& [number, i] = cursor->path.back();
+    const unsigned char* b = block(number);
+    if (i < count(b)) {
+      ++i;
+      if (!descend(child(b, i), cursor, false)) break;
+      if (count(block(cursor->path.back().first)) > 0) return true;
+    }
+  }
+  cursor->path = saved;
+  return false;
+}
+
+bool NdxIndex::previous(NdxCursor* cursor) const {
+  if (!cursor->valid()) return false;
+  auto saved = cursor->path;
+  auto& pos = cursor->path.back().second;
+  if (pos > 0) {
+    --pos;
+    return true;
+  }
+  while (true) {
+    cursor->path.pop_back();
+    if (cursor->path.empty()) break;
+    auto& [number, i] = cursor->path.back();
+    const unsigned char* b = block(number);
+    if (i > 0) {
+      --i;
+      if (!descend(child(b, i), cursor, true)) break;
+      if (count(block(cursor->path.back().first)) > 0) return true;
+    }
+  }
+  cursor->path = saved;
+  return false;
+}
+
+bool NdxIndex::first(NdxCursor* cursor) const {
+  cursor->path.clear();
+  if (!descend(header_.root, cursor, false)) return false;
+  if (count(block(cursor->path.back().first)) > 0) return true;
+  if (next(cursor)) return true;
+  cursor->path.clear();
+  return false;
+}
+
+bool NdxIndex::last(NdxCursor* cursor) const {
+  cursor->path.clear();
+  if (!descend(header_.root, cursor, true)) return false;
+  if (count(block(cursor->path.back().first)) > 0) return true;
+  if (previous(cursor)) return true;
+  cursor->path.clear();
+  return false;
+}
+
+bool NdxIndex::seek(const unsigned char* sought, int length, NdxCursor* cursor) const {
+  cursor->path.clear();
+  std::uint32_t number = header_.root;
+  const int g = header_.group_length;
+  while (true) {
+    const unsigned char* b = block(number);
+    if (b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
+      report_error(140, {name_});
+      cursor->path.clear();
+      return false;
+    }
+    int n = count(b);
+    // The first entry whose key is not below the sought key.
+    int low = 0, high = n;
+    while (low < high) {
+      int mid = (low + high) / 2;
+      if (compare(b + kNodeHeader + mid * g + 8, sought, length) < 0) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    if (!is_leaf(b)) {
+      cursor->path.emplace_back(number, low);
+      number = child(b, low);
+      continue;
+    }
+    if (low < n) {
+      cursor->path.emplace_back(number, low);
+      return true;
+    }
+    // Only past the last key of the tree, or below a branch key that is too high.
+    cursor->path.emplace_back(number, std::max(0, n - 1));
+    while (next(cursor)) {
+      if (compare(key(*cursor), sought, length) >= 0) return true;
+    }
+    cursor->path.clear();
+    return false;
+  }
+}
+
+bool NdxIndex::find(const unsigned char* sought, std::uint32_t rec, NdxCursor* cursor) const {
+  if (!seek(sought, header_.key_length, cursor)) return false;
+  do {
+    if (compare(key(*cursor), sought, header_.key_length) != 0) break;
+    if (record(*cursor) == rec) return true;
+  } while (next(cursor));
+  cursor->path.clear();
+  return false;
+}
+
+bool NdxIndex::holds_key(const unsigned char* sought, std::uint32_t except_record) const {
+  NdxCursor cursor;
+  if (!seek(sought, header_.key_length, &cursor)) return false;
+  do {
+    if (compare(key(cursor), sought, header_.key_length) != 0) return false;
+    if (record(cursor) != except_record) return true;
+  } while (next(&cursor));
+  return false;
+}
+
+void NdxIndex::end_position(NdxCursor* cursor) const {
+  cursor->path.clear();
+  if (!descend(header_.root, cursor, true)) return;
+  cursor->path.back().second = count(block(cursor->path.back().first));
+}
+
+bool NdxIndex::insert_position(const unsigned char* sought, std::uint32_t rec,
+                               NdxCursor* cursor) const {
+  if (!seek(sought, header_.key_length, cursor)) {
+    end_position(cursor);
+    return cursor->valid();
+  }
+  while (compare(key(*cursor), sought, header_.key_length) == 0 && record(*cursor) < rec) {
+    if (!next(cursor)) {
+      ++cursor->path.back().second;
+      break;
+    }
+  }
+  return true;
+}
+
+NdxIndex::Node NdxIndex::read_node(std::uint32_t number) const {
+  Node node;
+  const unsigned char* b = block(number);
+  int n = count(b);
+  const int g = header_.group_length;
+  node.leaf = is_leaf(b);
+  for (int i = 0; i < n; ++i) {
+    const unsigned char* e = b + kNodeHeader + i * g;
+    if (node.leaf) {
+      node.rec.push_back(get_u32(e + 4));
+    } else {
+      node.child.push_back(get_u32(e));
+    }
+    node.key.emplace_back(reinterpret_cast<const char*>(e + 8), header_.key_length);
+  }
+  if (!node.leaf) node.child.push_back(child(b, n));
+  return node;
+}
+
+void NdxIndex::store_node(std::uint32_t number, const Node& node) {
+  unsigned char* b = image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
+  std::memset(b, 0, kNdxBlockSize);
+  const int g = header_.group_length;
+  put_u16(b, static_cast<int>(node.size()));
+  for (std::size_t i = 0; i < node.size(); ++i) {
+    unsigned char* e = b + kNodeHeader + i * g;
+    if (node.leaf) {
+      put_u32(e + 4, node.rec[i]);
+    } else {
+      put_u32(e, node.child[i]);
+    }
+    std::memcpy(e + 8, node.key[i].data(), header_.key_length);
+  }
+  if (!node.leaf) put_u32(b + kNodeHeader + node.size() * g, node.child.back());
+  dirty_.push_back(number);
+}
+
+std::uint32_t NdxIndex::new_block() {
+  std::uint32_t number = header_.block_count;
+  image_.resize((static_cast<std::size_t>(number) + 1) * kNdxBlockSize, 0);
+  header_.block_count = number + 1;
+  header_dirty_ = true;
+  return number;
+}
+
+std::string NdxIndex::max_key(std::uint32_t number) const {
+  NdxCursor cursor;
+  if (!descend(number, &cursor, true)) return {};
+  const unsigned char* b = block(cursor.path.back().first);
+  if (count(b) == 0) return {};
+  return std::string(reinterpret_cast<const char*>(key(cursor)), header_.key_length);
+}
+
+void NdxIndex::fix_high_keys(const std::vector<std::uint32_t>& branches) {
+  for (std::uint32_t number : branches) {
+    const unsigned char* b = block(number);
+    if (b == nullptr || is_leaf(b)) continue;
+    Node node = read_node(number);
+    bool changed = false;
+    for (std::size_t i = 0; i < node.size(); ++i) {
+      std::string high = max_key(node.child[i]);
+      if (!high.empty() && high != node.key[i]) {
+        node.key[i] = high;
+        changed = true;
+      }
+    }
+    if (changed) store_node(number, node);
+  }
+}
+
+bool NdxIndex::write_changes() {
+  ++version_;
+  std::sort(dirty_.begin(), dirty_.end());
+  dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+  bool written = true;
+  for (std::uint32_t number : dirty_) {
+    written = written && file_->write_at(static_cast<std::int64_t>(number) * kNdxBlockSize,
+                                         image_.data() + number * kNdxBlockSize, kNdxBlockSize);
+  }
+  dirty_.clear();
+  if (written && header_dirty_) {
+    written = file_->write_at(0, ndx_header_block(header_).data(), kNdxBlockSize);
+    header_dirty_ = !written;
+  }
+  if (!written) report_error(160, {name_});
+  return written;
+}
+
+bool NdxIndex::insert(const unsigned char* new_key, std::uint32_t rec) {
+  NdxCursor cursor;
+  if (!insert_position(new_key, rec, &cursor)) return false;
+  auto path = cursor.path;
+  std::vector<std::uint32_t> branches;
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) branches.push_back(path[i].first);
+
+  Node node = read_node(path.back().first);
+  int pos = path.back().second;
+  node.rec.insert(node.rec.begin() + pos, rec);
+  node.key.insert(node.key.begin() + pos,
+                  std::string(reinterpret_cast<const char*>(new_key), header_.key_length));
+  for (int level = static_cast<int>(path.size()) - 1;; --level) {
+    std::uint32_t number = path[level].first;
+    if (static_cast<int>(node.size()) <= capacity_) {
+      store_node(number, node);
+      break;
+    }
+    // Split: this block keeps the left half, a new block takes the right half.
+    Node right;
+    right.leaf = node.leaf;
+    std::size_t m = node.size() / 2;
+    if (node.leaf) {
+      right.rec.assign(node.rec.begin() + m, node.rec.end());
+      right.key.assign(node.key.begin() + m, node.key.end());
+      node.rec.resize(m);
+      node.key.resize(m);
+    } else {
+      right.key.assign(node.key.begin() + m + 1, node.key.end());
+      right.child.assign(node.child.begin() + m + 1, node.child.end());
+      node.key.resize(m);
+      node.child.resize(m + 1);
+    }
+    std::uint32_t right_number = new_block();
+    store_node(number, node);
+    store_node(right_number, right);
+    branches.push_back(right_number);
+    if (level == 0) {
+      Node root;
+      root.leaf = false;
+      root.key.push_back(node.leaf ? node.key.back() : std::string(header_.key_length, ' '));
+      root.child = {number, right_number};
+      std::uint32_t root_number = new_block();
+      store_node(root_number, root);
+      header_.root = root_number;
+      branches.push_back(root_number);
+      break;
+    }
+    Node parent = read_node(path[level - 1].first);
+    int at = path[level - 1].second;
+    parent.key.insert(parent.key.begin() + at, std::string(header_.key_length, ' '));
+    parent.child.insert(parent.child.begin() + at + 1, right_number);
+    node = std::move(parent);
+  }
+  fix_high_keys(branches);
+  return write_changes();
+}
+
+bool NdxIndex::remove(const unsigned char* old_key, std::uint32_t rec) {
+  NdxCursor cursor;
+  if (!find(old_key, rec, &cursor)) return false;
+  auto path = cursor.path;
+  std::vector<std::uint32_t> branches;
+  Node node = read_node(path.back().first);
+  int pos = path.back().second;
+  node.rec.erase(node.rec.begin() + pos);
+  node.key.erase(node.key.begin() + pos);
+  for (int level = static_cast<int>(path.size()) - 1;; --level) {
+    std::uint32_t number = path[level].first;
+    bool empty = node.leaf ? node.key.empty() : node.child.empty();
+    if (level == 0) {
+      if (empty) node = Node();  // the tree is empty: the root becomes an empty leaf
+      store_node(number, node);
+      break;
+    }
+    if (!empty) {
+      store_node(number, node);
+      for (int up = level - 1; up >= 0; --up) branches.push_back(path[up].first);
+      break;
+    }
+    // The emptied node leaves its parent; its block stays in the file unused.
+    store_node(number, Node());
+    Node parent = read_node(path[level - 1].first);
+    std::size_t at = static_cast<std::size_t>(path[level - 1].second);
+    parent.child.erase(parent.child.begin() + at);
+    if (!parent.key.empty())
+      parent.key.erase(parent.key.begin() + std::min(at, parent.key.size() - 1));
+    node = std::move(parent);
+  }
+  // A root branch left with one child hands the root to that child.
+  while (true) {
+    const unsigned char* root = block(header_.root);
+    if (root == nullptr || is_leaf(root) || count(root) > 0) break;
+    header_.root = child(root, 0);
+    header_dirty_ = true;
+  }
+  fix_high_keys(branches);
+  return write_changes();
+}
+
+bool NdxIndex::rebuild(const std::vector<NdxEntryView>& sorted) {
+  const int g = header_.group_length;
+  const int length = header_.key_length;
+  image_.assign(kNdxBlockSize, 0);
+  header_.block_count = 1;
+  struct Built {
+    std::uint32_t number;
+    const unsigned char* high;
+  };
+  std::vector<Built> level;
+  for (std::size_t start = 0; start < sorted.size() || level.empty(); start += capacity_) {
+    std::uint32_t number = new_block();
+    unsigned char* b = image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
+    std::size_t end = std::min(sorted.size(), start + capacity_);
+    put_u16(b, static_cast<int>(end - start));
+    for (std::size_t i = start; i < end; ++i) {
+      unsigned char* e = b + kNodeHeader + (i - start) * g;
+      put_u32(e + 4, sorted[i].record);
+      std::memcpy(e + 8, sorted[i].key, length);
+    }
+    level.push_back({number, end > start ? sorted[end - 1].key : nullptr});
+    if (sorted.empty()) break;
+  }
+  while (level.size() > 1) {
+    std::vector<Built> upper;
+    const std::size_t fan = static_cast<std::size_t>(capacity_) + 1;
+    for (std::size_t start = 0; start < level.size();) {
+      std::size_t take = std::min(fan, level.size() - start);
+      // Never leave a branch with a single child: the one before it gives one up.
+      if (level.size() - start - take == 1) --take;
+      std::uint32_t number = new_block();
+      unsigned char* b = image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
+      put_u16(b, static_cast<int>(take - 1));
+      for (std::size_t i = 0; i < take; ++i) {
+        unsigned char* e = b + kNodeHeader + i * g;
+        put_u32(e, level[start + i].number);
+        if (i + 1 < take) std::memcpy(e + 8, level[start + i].high, length);
+      }
+      upper.push_back({number, level[start + take - 1].high});
+      start += take;
+    }
+    level = std::move(upper);
+  }
+  header_.root = level.front().number;
+  std::memcpy(image_.data(), ndx_header_block(header_).data(), kNdxBlockSize);
+  dirty_.clear();
+  header_dirty_ = false;
+  ++version_;
+  std::int64_t size = static_cast<std::int64_t>(image_.size());
+  if (!file_->write_at(0, image_.data(), image_.size()) ||
+      (file_->size() > size && !file_->truncate(size))) {
+    report_error(160, {name_});
+    return false;
+  }
+  return true;
+}
+
+bool NdxIndex::sync() {
+  return file_->sync();
+}
+
+void NdxIndex::check_node(std::uint32_t number, int depth, int* leaf_depth, std::vector<bool>* seen,
+                          std::vector<std::string>* problems) const {
+  const unsigned char* b = block(number);
+  std::string where = "block " + std::to_string(number);
+  if (b == nullptr || depth > kNdxMaxDepth) {
+    problems->push_back(where + ": no such block");
+    return;
+  }
+  if ((*seen)[number]) {
+    problems->push_back(where + ": reached twice");
+    return;
+  }
+  (*seen)[number] = true;
+  if (get_u16(b) > capacity_) problems->push_back(where + ": too many keys");
+  if (is_leaf(b)) {
+    if (*leaf_depth < 0) *leaf_depth = depth;
+    if (*leaf_depth != depth) problems->push_back(where + ": leaf at another depth");
+    if (count(b) == 0 && number != header_.root) problems->push_back(where + ": empty leaf");
+    return;
+  }
+  Node node = read_node(number);
+  for (std::size_t i = 0; i < node.child.size(); ++i) {
+    if (node.child[i] == 0) problems->push_back(where + ": null child");
+    if (i < node.size() && max_key(node.child[i]) != node.key[i]) {
+      problems->push_back(where + ": key " + std::to_string(i) + " is not its child's largest");
+    }
+    check_node(node.child[i], depth + 1, leaf_depth, seen, problems);
+  }
+}
+
+std::vector<std::string> NdxIndex::check_structure() const {
+  std::vector<std::string> problems;
+  std::vector<bool> seen(blocks_in_image(), false);
+  int leaf_depth = -1;
+  check_node(header_.root, 0, &leaf_depth, &seen, &problems);
+  if (static_cast<std::int64_t>(header_.block_count) * kNdxBlockSize != file_->size()) {
+    problems.push_back("block count disagrees with the file length");
+  }
+  return problems;
+}
+
+}  // namespace cb

@@ -1,0 +1,134 @@
+// A dBASE III+ index file (.NDX): a B+-tree of 512-byte blocks.
+//
+//   block 0, the header   0 u32 root block   4 u32 block count (the next block to add)
+//                         8 reserved   12 u16 key length (1-100, 8 for N and D keys)
+//                         14 u16 keys per block (508 div group length)
+//                         16 u16 key type (0 character, 1 numeric or date)
+//                         18 u16 group length (key length + 8, rounded up to 4)
+//                         23 unique flag (1)   24 key expression, NUL-ended
+//   blocks 1 ...          0 u16 key count n, then n entries of group length bytes:
+//                         +0 u32 left child (0 in a leaf)  +4 u32 record number (0 in a branch)
+//                         +8 the key; a branch holds one more child pointer after entry n-1.
+//
+// A branch entry's key is the largest key under its child. Character keys are blank-padded
+// bytes compared unsigned; numeric and date keys are little-endian doubles compared as numbers.
+// Entries are kept in (key, record number) order. The tree has no sibling or parent links, so a
+// cursor is the path from the root.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "clubbook/store/file.h"
+
+namespace cb {
+
+constexpr int kNdxBlockSize = 512;
+constexpr int kNdxMaxKeyLength = 100;
+constexpr int kNdxMaxDepth = 32;
+
+struct NdxHeader {
+  std::uint32_t root = 0;
+  std::uint32_t block_count = 0;
+  int key_length = 0;
+  int keys_per_block = 0;
+  int key_type = 0;  // 0 character, 1 numeric or date
+  int group_length = 0;
+  bool unique = false;
+  std::string expression;
+};
+
+// The group length and keys per block that go with a key length.
+int ndx_group_length(int key_length);
+int ndx_keys_per_block(int key_length);
+// The 512 bytes of a header block.
+std::vector<unsigned char> ndx_header_block(const NdxHeader& header);
+
+// A position in the tree: the path of (block, entry) from the root to a leaf entry.
+struct NdxCursor {
+  std::vector<std::pair<std::uint32_t, int>> path;
+  bool valid() const { return !path.empty(); }
+};
+
+// One (key, record number) entry as a sorted run of a rebuild holds it.
+struct NdxEntryView {
+  std::uint32_t record;
+  const unsigned char* key;
+};
+
+class NdxIndex {
+ public:
+  // Opens and checks an index file. Reports 120, 140 or 320 (with display_name), null on failure.
+  static std::unique_ptr<NdxIndex> open(const std::string& path, const std::string& display_name);
+
+  const NdxHeader& header() const { return header_; }
+  const std::string& name() const { return name_; }
+  int key_length() const { return header_.key_length; }
+  bool numeric() const { return header_.key_type == 1; }
+  // Changes with every change of the tree; a cursor taken under another value is stale.
+  std::uint64_t version() const { return version_; }
+
+  // Compares a stored key with a sought one of sought_length bytes (a shorter character key
+  // compares only its bytes).
+  int compare(const unsigned char* stored, const unsigned char* sought, int sought_length) const;
+
+  // Places the cursor on the first entry whose key is not below the sought key; false (and an
+  // invalid cursor) when every key is smaller. A damaged tree is reported (140).
+  bool seek(const unsigned char* key, int length, NdxCursor* cursor) const;
+  bool first(NdxCursor* cursor) const;
+  bool last(NdxCursor* cursor) const;
+  // Moves one entry on or back; false at either end (the cursor then stays where it was).
+  bool next(NdxCursor* cursor) const;
+  bool previous(NdxCursor* cursor) const;
+  std::uint32_t record(const NdxCursor& cursor) const;
+  const unsigned char* key(const NdxCursor& cursor) const;
+
+  // The entry (key, record); false when it is not there.
+  bool find(const unsigned char* key, std::uint32_t record, NdxCursor* cursor) const;
+  // Whether some entry other than the record's own holds the key.
+  bool holds_key(const unsigned char* key, std::uint32_t except_record) const;
+
+  // Adds or removes one entry and writes the changed blocks. Report 160 (140 on a damaged tree).
+  bool insert(const unsigned char* key, std::uint32_t record);
+  bool remove(const unsigned char* key, std::uint32_t record);
+  // Rebuilds the whole file from entries already in (key, record) order.
+  bool rebuild(const std::vector<NdxEntryView>& sorted);
+
+  // Structural check for tests and the checker: every problem found, as text.
+  std::vector<std::string> check_structure() const;
+  bool sync();
+
+ private:
+  struct Node;
+  NdxIndex() = default;
+  const unsigned char* block(std::uint32_t number) const;
+  bool is_leaf(const unsigned char* b) const;
+  int count(const unsigned char* b) const;
+  std::uint32_t child(const unsigned char* b, int i) const;
+  bool descend(std::uint32_t from, NdxCursor* cursor, bool to_last) const;
+  void end_position(NdxCursor* cursor) const;
+  std::uint32_t blocks_in_image() const;
+  Node read_node(std::uint32_t number) const;
+  void store_node(std::uint32_t number, const Node& node);
+  std::uint32_t new_block();
+  std::string max_key(std::uint32_t number) const;
+  void fix_high_keys(const std::vector<std::uint32_t>& branches);
+  bool write_changes();
+  bool insert_position(const unsigned char* key, std::uint32_t record, NdxCursor* cursor) const;
+  void check_node(std::uint32_t number, int depth, int* leaf_depth, std::vector<bool>* seen,
+                  std::vector<std::string>* problems) const;
+
+  std::unique_ptr<File> file_;
+  std::string name_;
+  NdxHeader header_;
+  std::vector<unsigned char> image_;  // the whole file, block 0 included
+  int capacity_ = 0;                  // entries a node may hold
+  std::vector<std::uint32_t> dirty_;
+  bool header_dirty_ = false;
+  std::uint64_t version_ = 1;
+};
+
+}  // namespace cb

@@ -1,0 +1,219 @@
+// Opening, selecting, finding and closing tables and indexes.
+#include <cstring>
+#include <new>
+
+#include "clubbook/expr/expr.h"
+#include "clubbook/platform/error_report.h"
+#include "clubbook/platform/platform.h"
+#include "clubbook/store/file_name.h"
+#include "clubbook/store/store.h"
+#include "clubbook/store/store_state.h"
+
+namespace cb {
+namespace {
+
+std::unique_ptr<StoreState> state;
+
+template <typename Slot>
+int free_slot(std::vector<std::unique_ptr<Slot>>& slots) {
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (!slots[i]) return static_cast<int>(i);
+  }
+  slots.emplace_back();
+  return static_cast<int>(slots.size()) - 1;
+}
+
+// The key type the index's expression gives, checked against the header; 0 after a report.
+char checked_key_type(const NdxIndex& ndx, const ExprCode& code) {
+  if (expr_value(code) == nullptr) return 0;
+  char type = expr_result_type();
+  const NdxHeader& header = ndx.header();
+  bool fits = false;
+  if (type == 'L') {
+    report_error(350, {ndx.name()});
+    return 0;
+  }
+  if (type == 'N' || type == 'D') fits = header.key_type == 1;
+  if (type == 'C') fits = header.key_type == 0 && expr_result_length() == header.key_length;
+  if (!fits) {
+    report_error(360, {ndx.name()});
+    return 0;
+  }
+  return type;
+}
+
+}  // namespace
+
+StoreState& store_state() {
+  if (!state) {
+    state = std::make_unique<StoreState>();
+    expr_set_tables(state.get());
+  }
+  return *state;
+}
+
+void store_reset() {
+  if (state) expr_set_tables(nullptr);
+  state.reset();
+}
+
+int store_init(int table_slots, int index_slots, int /*index_blocks*/, int expr_work_area_bytes,
+               long memory_reserve_bytes) {
+  store_reset();
+  StoreState& s = store_state();
+  s.tables.reserve(static_cast<std::size_t>(std::max(0, table_slots)));
+  s.indexes.reserve(static_cast<std::size_t>(std::max(0, index_slots)));
+  // The reserve is taken whole if it can be, else 64 KiB less at each further try.
+  for (long bytes = memory_reserve_bytes; bytes > 0; bytes -= 65536) {
+    try {
+      s.memory_reserve.assign(static_cast<std::size_t>(bytes), 0);
+      break;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return expr_init(expr_work_area_bytes) < 0 ? -1 : 0;
+}
+
+int table_open(std::string_view name) {
+  StoreState& s = store_state();
+  ResolvedName resolved = resolve_file_name(name, ".DBF");
+  int open_already = table_find(name);
+  if (open_already >= 0) {
+    s.selected = open_already;
+    return open_already;
+  }
+  std::unique_ptr<DbfTable> dbf = DbfTable::open(resolved.path, resolved.display);
+  if (!dbf) return -1;
+  for (std::size_t i = 0; i < s.tables.size(); ++i) {
+    const TableState* t = s.tables[i].get();
+    if (t != nullptr && t->dbf->file().device() == dbf->file().device() &&
+        t->dbf->file().inode() == dbf->file().inode()) {
+      s.selected = static_cast<int>(i);
+      return s.selected;
+    }
+  }
+  if (!dbf->file().lock_whole(false)) {
+    report_error(400, {resolved.display});
+    return -1;
+  }
+  auto table = std::make_unique<TableState>();
+  table->wanted = resolved.wanted;
+  table->buffer.assign(static_cast<std::size_t>(dbf->record_length()) + 1, ' ');
+  table->buffer.back() = 0;
+  table->dbf = std::move(dbf);
+  int reference = free_slot(s.tables);
+  s.tables[reference] = std::move(table);
+  s.selected = reference;
+  go_top();
+  return reference;
+}
+
+int table_select(int reference) {
+  StoreState& s = store_state();
+  int previous = s.selected;
+  if (s.table(reference) != nullptr) s.selected = reference;
+  return previous;
+}
+
+int table_find(std::string_view name) {
+  StoreState& s = store_state();
+  std::string wanted = resolve_file_name(name, ".DBF").wanted;
+  for (std::size_t i = 0; i < s.tables.size(); ++i) {
+    if (s.tables[i] && s.tables[i]->wanted == wanted) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const char* table_name() {
+  TableState* t = store_state().current();
+  return t == nullptr ? "" : t->dbf->name().c_str();
+}
+
+int index_open(std::string_view name) {
+  StoreState& s = store_state();
+  TableState* t = s.current();
+  if (t == nullptr) {
+    report_error(240, {"When Calling 'i4open()'"});
+    return -1;
+  }
+  int open_already = index_find(name);
+  if (open_already >= 0) return open_already;
+  ResolvedName resolved = resolve_file_name(name, ".NDX");
+  std::unique_ptr<NdxIndex> ndx = NdxIndex::open(resolved.path, resolved.display);
+  if (!ndx) return -1;
+  ExprCode code;
+  if (expr_compile(ndx->header().expression, &code) < 0) return -1;
+  char key_type = checked_key_type(*ndx, code);
+  if (key_type == 0) return -1;
+  auto index = std::make_unique<IndexState>();
+  index->ndx = std::move(ndx);
+  index->wanted = resolved.wanted;
+  index->table = s.selected;
+  index->code = std::move(code);
+  index->key_type = key_type;
+  int reference = free_slot(s.indexes);
+  s.indexes[reference] = std::move(index);
+  t->indexes.push_back(reference);
+  t->order = reference;
+  return reference;
+}
+
+int index_find(std::string_view name) {
+  StoreState& s = store_state();
+  std::string wanted = resolve_file_name(name, ".NDX").wanted;
+  for (std::size_t i = 0; i < s.indexes.size(); ++i) {
+    if (s.indexes[i] && s.indexes[i]->wanted == wanted) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int index_select(int reference) {
+  StoreState& s = store_state();
+  TableState* t = s.current();
+  if (t == nullptr) return -1;
+  int previous = t->order;
+  IndexState* index = s.index(reference);
+  if (reference == -1) {
+    t->order = -1;
+  } else if (index != nullptr && index->table == s.selected) {
+    t->order = reference;
+  }
+  return previous;
+}
+
+int index_selected() {
+  TableState* t = store_state().current();
+  if (t == nullptr) return -1;
+  if (t->order >= 0) return t->order;
+  return t->indexes.empty() ? -1 : t->indexes.back();
+}
+
+std::vector<int> table_indexes() {
+  TableState* t = store_state().current();
+  return t == nullptr ? std::vector<int>() : t->indexes;
+}
+
+const char* index_name(int reference) {
+  IndexState* index = store_state().index(reference);
+  return index == nullptr ? "" : index->ndx->name().c_str();
+}
+
+char index_key_type(int reference) {
+  IndexState* index = store_state().index(reference);
+  return index == nullptr ? 0 : index->key_type;
+}
+
+int close_all() {
+  StoreState& s = store_state();
+  int result = 0;
+  std::tm today = platform_local_time();
+  for (auto& table : s.tables) {
+    if (table && table->dbf->changed() && !table->dbf->write_last_update(today)) result = -1;
+  }
+  s.indexes.clear();
+  s.tables.clear();  // closing each file releases its lock
+  s.selected = -1;
+  return result;
+}
+
+}  // namespace cb

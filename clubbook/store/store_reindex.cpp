@@ -1,0 +1,137 @@
+// Rebuilding an index from its table: every record's key is read in record order, the keys
+// are sorted by (key, record number), and the tree is written bottom up.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <numeric>
+
+#include "clubbook/platform/error_report.h"
+#include "clubbook/store/store.h"
+#include "clubbook/store/store_moves.h"
+#include "clubbook/store/store_state.h"
+
+namespace cb {
+namespace {
+
+constexpr long kRecordsPerRead = 4096;
+
+// Calls visit(record number, image) for every record of the table. false after a report.
+template <typename Visit>
+bool for_each_record(TableState& t, Visit visit) {
+  const long count = t.dbf->record_count();
+  const int length = t.dbf->record_length();
+  std::vector<char> block(static_cast<std::size_t>(std::min(count, kRecordsPerRead)) * length + 1);
+  for (long start = 1; start <= count; start += kRecordsPerRead) {
+    long n = std::min(kRecordsPerRead, count - start + 1);
+    if (!t.dbf->read_records(start, n, block.data())) return false;
+    for (long i = 0; i < n; ++i) {
+      if (!visit(start + i, block.data() + i * length)) return false;
+    }
+  }
+  return true;
+}
+
+// A unique index keeps only the first record of each key.
+template <typename Same>
+void keep_first_of_each_key(std::vector<NdxEntryView>* entries, Same same) {
+  auto end = std::unique(entries->begin(), entries->end(),
+                         [&](const NdxEntryView& a, const NdxEntryView& b) { return same(a, b); });
+  entries->erase(end, entries->end());
+}
+
+bool rebuild_numeric(StoreState& s, TableState& t, IndexState& index) {
+  std::vector<std::pair<double, std::uint32_t>> keys;
+  keys.reserve(static_cast<std::size_t>(t.dbf->record_count()));
+  IndexKey key;
+  bool read = for_each_record(t, [&](long n, const char* image) {
+    if (!s.key_of(index, image, &key)) return false;
+    double value;
+    std::memcpy(&value, key.data(), sizeof value);
+    keys.emplace_back(value, static_cast<std::uint32_t>(n));
+    return true;
+  });
+  if (!read) return false;
+  std::sort(keys.begin(), keys.end());
+  std::vector<NdxEntryView> entries;
+  entries.reserve(keys.size());
+  for (const auto& entry : keys) {
+    entries.push_back({entry.second, reinterpret_cast<const unsigned char*>(&entry.first)});
+  }
+  if (index.ndx->header().unique) {
+    keep_first_of_each_key(&entries, [](const NdxEntryView& a, const NdxEntryView& b) {
+      double x, y;
+      std::memcpy(&x, a.key, sizeof x);
+      std::memcpy(&y, b.key, sizeof y);
+      return x == y;
+    });
+  }
+  return index.ndx->rebuild(entries);
+}
+
+bool rebuild_character(StoreState& s, TableState& t, IndexState& index) {
+  const std::size_t length = static_cast<std::size_t>(index.ndx->key_length());
+  std::vector<unsigned char> keys;
+  keys.reserve(static_cast<std::size_t>(t.dbf->record_count()) * length);
+  IndexKey key;
+  bool read = for_each_record(t, [&](long, const char* image) {
+    if (!s.key_of(index, image, &key)) return false;
+    keys.insert(keys.end(), key.begin(), key.begin() + length);
+    return true;
+  });
+  if (!read) return false;
+  std::vector<std::uint32_t> order(keys.size() / length);
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    int c = std::memcmp(&keys[a * length], &keys[b * length], length);
+    return c < 0 || (c == 0 && a < b);
+  });
+  std::vector<NdxEntryView> entries;
+  entries.reserve(order.size());
+  for (std::uint32_t i : order) entries.push_back({i + 1, &keys[i * length]});
+  if (index.ndx->header().unique) {
+    keep_first_of_each_key(&entries, [&](const NdxEntryView& a, const NdxEntryView& b) {
+      return std::memcmp(a.key, b.key, length) == 0;
+    });
+  }
+  return index.ndx->rebuild(entries);
+}
+
+bool rebuild(StoreState& s, IndexState& index) {
+  TableState& t = *s.tables[index.table];
+  try {
+    bool rebuilt =
+        index.ndx->numeric() ? rebuild_numeric(s, t, index) : rebuild_character(s, t, index);
+    blank_record(t);
+    return rebuilt;
+  } catch (const std::bad_alloc&) {
+    blank_record(t);
+    report_error(1000, {index.ndx->name()});
+    return false;
+  }
+}
+
+}  // namespace
+
+int reindex(int reference) {
+  StoreState& s = store_state();
+  TableState* t = s.current();
+  std::vector<int> targets;
+  if (reference == -1) {
+    if (t == nullptr) {
+      report_error(240, {"When Calling 'i4reindex()'"});
+      return -1;
+    }
+    targets = t->indexes;
+  } else if (s.index(reference) != nullptr) {
+    targets.push_back(reference);
+  } else {
+    return -1;
+  }
+  int result = 0;
+  for (int target : targets) {
+    if (!rebuild(s, *s.index(target))) result = -1;
+  }
+  return result;
+}
+
+}  // namespace cb

@@ -1,0 +1,191 @@
+// Writing records and keeping every open index of the table up to date with them, and the
+// locks and flushes around the writes.
+#include <cstring>
+#include <string>
+
+#include "clubbook/platform/error_report.h"
+#include "clubbook/store/store.h"
+#include "clubbook/store/store_moves.h"
+#include "clubbook/store/store_state.h"
+
+namespace cb {
+namespace {
+
+constexpr int kRefused = -3;
+
+struct KeyChange {
+  IndexState* index;
+  IndexKey old_key;
+  IndexKey new_key;
+  bool changed;
+};
+
+bool keys_equal(const IndexState& index, const IndexKey& a, const IndexKey& b) {
+  return std::memcmp(a.data(), b.data(), index.ndx->key_length()) == 0;
+}
+
+// The new keys of the buffer (and the old ones of the stored image, when there is one) for
+// every index of the table. false after a report.
+bool collect_keys(StoreState& s, TableState& t, const char* old_image,
+                  std::vector<KeyChange>* changes) {
+  for (int reference : t.indexes) {
+    KeyChange change{s.index(reference), {}, {}, true};
+    if (!s.key_of(*change.index, t.buffer.data(), &change.new_key)) return false;
+    if (old_image != nullptr) {
+      if (!s.key_of(*change.index, old_image, &change.old_key)) return false;
+      change.changed = !keys_equal(*change.index, change.old_key, change.new_key);
+    }
+    changes->push_back(change);
+  }
+  return true;
+}
+
+// Error 340 when a unique index already holds a new key for another record.
+bool unique_keys_free(const std::vector<KeyChange>& changes, long record) {
+  for (const KeyChange& change : changes) {
+    if (change.changed && change.index->ndx->header().unique &&
+        change.index->ndx->holds_key(change.new_key.data(), static_cast<std::uint32_t>(record))) {
+      report_error(340, {change.index->ndx->name()});
+      return false;
+    }
+  }
+  return true;
+}
+
+void became_current(TableState& t, long n) {
+  t.recno = n;
+  t.eof = false;
+  t.cursor_index = -1;
+}
+
+int mark_record(long n, char mark) {
+  TableState* t = store_state().current();
+  if (t == nullptr) {
+    report_error(240, {});
+    return -1;
+  }
+  if (go_record(n) != 0) return -1;
+  t->buffer[0] = mark;
+  return write_record(n) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+int append_record() {
+  StoreState& s = store_state();
+  TableState* t = s.current();
+  if (t == nullptr) {
+    report_error(240, {});
+    return -1;
+  }
+  std::vector<KeyChange> changes;
+  if (!collect_keys(s, *t, nullptr, &changes)) return -1;
+  if (!unique_keys_free(changes, 0)) return kRefused;
+  long next = t->dbf->record_count() + 1;
+  for (const KeyChange& change : changes) {
+    NdxCursor cursor;
+    if (change.index->ndx->find(change.new_key.data(), static_cast<std::uint32_t>(next), &cursor)) {
+      report_error(330, {change.index->ndx->name()});
+      return -1;
+    }
+  }
+  long n = 0;
+  if (!t->dbf->append_record(t->buffer.data(), &n)) return -1;
+  int result = 0;
+  for (const KeyChange& change : changes) {
+    if (!change.index->ndx->insert(change.new_key.data(), static_cast<std::uint32_t>(n))) {
+      result = -1;
+    }
+  }
+  became_current(*t, n);
+  return result;
+}
+
+int write_record(long n) {
+  if (n <= 0) return append_record();
+  StoreState& s = store_state();
+  TableState* t = s.current();
+  if (t == nullptr) {
+    report_error(240, {});
+    return -1;
+  }
+  std::vector<char> old_image(t->buffer.size(), 0);
+  if (!t->dbf->read_record(n, old_image.data())) return -1;
+  std::vector<KeyChange> changes;
+  if (!collect_keys(s, *t, old_image.data(), &changes)) return -1;
+  if (!unique_keys_free(changes, n)) return kRefused;
+  if (!t->dbf->write_record(n, t->buffer.data())) return -1;
+  int result = 0;
+  for (const KeyChange& change : changes) {
+    if (!change.changed) continue;
+    NdxIndex& ndx = *change.index->ndx;
+    if (!ndx.remove(change.old_key.data(), static_cast<std::uint32_t>(n))) {
+      // The entry was missing: the index was out of date; the record gets its entry anyway.
+      report_error(335, {ndx.name(), "Record: " + std::to_string(n)});
+      result = -1;
+    }
+    if (!ndx.insert(change.new_key.data(), static_cast<std::uint32_t>(n))) result = -1;
+  }
+  became_current(*t, n);
+  return result;
+}
+
+int delete_record(long n) {
+  return mark_record(n, '*');
+}
+
+int recall_record(long n) {
+  return mark_record(n, ' ');
+}
+
+int flush_table(int reference) {
+  StoreState& s = store_state();
+  int result = 0;
+  for (std::size_t i = 0; i < s.tables.size(); ++i) {
+    TableState* t = s.tables[i].get();
+    if (t == nullptr || (reference != -1 && reference != static_cast<int>(i))) continue;
+    bool flushed = t->dbf->file().sync();
+    for (int index : t->indexes) flushed = s.index(index)->ndx->sync() && flushed;
+    if (!flushed) {
+      report_error(160, {"Flushing Buffer of File:", t->dbf->name()});
+      result = -1;
+    }
+  }
+  return result;
+}
+
+// Every open table holds a write lock over its whole file from open to close, so a record
+// lock is granted at once and releasing record locks keeps that file lock.
+int lock_table(long record, int wait) {
+  TableState* t = store_state().current();
+  if (t == nullptr) {
+    report_error(240, {});
+    return -1;
+  }
+  if (!t->dbf->file().lock_whole(wait != 0)) {
+    report_error(400, {t->dbf->name()});
+    return -1;
+  }
+  if (record > 0) t->record_locks.push_back(record);
+  return 0;
+}
+
+int unlock_table(long record) {
+  TableState* t = store_state().current();
+  if (t == nullptr) return 0;
+  if (record == -1) {
+    t->record_locks.clear();
+  } else {
+    std::erase(t->record_locks, record);
+  }
+  return 0;
+}
+
+int lock_mode(int mode) {
+  StoreState& s = store_state();
+  int previous = s.read_lock_mode;
+  s.read_lock_mode = mode;
+  return previous;
+}
+
+}  // namespace cb
