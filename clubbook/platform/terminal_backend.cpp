@@ -241,7 +241,7 @@ void Terminal::redraw_all() {
 void Terminal::wait_until_big_enough() {
   while (!big_enough()) {
     erase();
-    std::string msg = "clubbook needs a terminal of 80 x 25; this one is " + std::to_string(COLS) +
+    std::string msg = "clubbook needs an 80 x 25 terminal; this one is " + std::to_string(COLS) +
                       " x " + std::to_string(LINES) + ". Please make it larger.";
     attrset(A_NORMAL);
     mvaddnstr(0, 0, msg.c_str(), COLS > 0 ? COLS : 0);

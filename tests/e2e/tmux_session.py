@@ -1,0 +1,129 @@
+"""Drives a program in a real terminal emulator (tmux) for the end-to-end tests.
+
+A session runs one command in an 80 x 25 UTF-8 terminal on a private tmux server, so tests
+never touch the user's tmux and can run side by side. Screens are read with capture-pane
+(plain, or with -e for the colours); the command's exit code is written to a file when it ends.
+"""
+
+import os
+import re
+import shlex
+import subprocess
+import tempfile
+import time
+
+
+class TmuxSession:
+    def __init__(self, command, cwd=None, env=None, width=80, height=25, faketime=None,
+                 term="tmux-256color"):
+        self.socket = "cb-e2e-%d-%d" % (os.getpid(), int(time.monotonic() * 1e6) % 10**9)
+        self.workdir = tempfile.mkdtemp(prefix="cb-e2e-")
+        self.exit_file = os.path.join(self.workdir, "exit-code")
+        wrapped = "%s; echo $? > %s; sleep 600" % (command, shlex.quote(self.exit_file))
+        if faketime:
+            wrapped = "faketime %s sh -c %s" % (shlex.quote(faketime), shlex.quote(wrapped))
+        full_env = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": term}
+        full_env.update(env or {})
+        exports = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in full_env.items())
+        self._tmux("-f", "/dev/null", "new-session", "-d", "-x", str(width), "-y", str(height),
+                   "-s", "main", "-c", cwd or os.getcwd(), "env %s sh -c %s" % (exports, shlex.quote(wrapped)))
+        self._tmux("set-option", "-s", "escape-time", "0")
+        self._tmux("set-option", "-g", "status", "off")
+        self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
+
+    def _tmux(self, *args, check=True):
+        return subprocess.run(["tmux", "-L", self.socket] + list(args), check=check,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                              stdin=subprocess.DEVNULL)
+
+    def send(self, *keys):
+        """tmux key names: 'Up', 'C-Home', 'BTab', 'F1', 'M-a', 'Escape', 'Enter', 'C-c'."""
+        for k in keys:
+            self._tmux("send-keys", "-t", "main", k)
+            time.sleep(0.05)
+
+    def type(self, text):
+        self._tmux("send-keys", "-t", "main", "-l", text)
+        time.sleep(0.05)
+
+    def screen(self):
+        out = self._tmux("capture-pane", "-t", "main", "-p").stdout
+        return out.split("\n")
+
+    def screen_with_colours(self):
+        return self._tmux("capture-pane", "-t", "main", "-p", "-e").stdout.split("\n")
+
+    def cursor(self):
+        out = self._tmux("display-message", "-t", "main", "-p", "#{cursor_y} #{cursor_x}").stdout
+        y, x = out.split()
+        return int(y), int(x)
+
+    def wait_for(self, text, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            lines = self.screen()
+            if any(text in line for line in lines):
+                return lines
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for %r; screen:\n%s" % (text, "\n".join(self.screen())))
+
+    def exit_code(self, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if os.path.exists(self.exit_file):
+                with open(self.exit_file) as f:
+                    content = f.read().strip()
+                if content:
+                    return int(content)
+            time.sleep(0.05)
+        raise AssertionError("the program did not end; screen:\n%s" % "\n".join(self.screen()))
+
+    def close(self):
+        self._tmux("kill-server", check=False)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+def cells_with_colours(line):
+    """Splits a capture-pane -e line into (character, fg, bg) triples; fg/bg are ANSI colour
+    indices as tmux reports them (None for the terminal's default)."""
+    cells = []
+    fg = bg = None
+    pos = 0
+    for m in SGR.finditer(line + "\x1b[m"):
+        for ch in line[pos:m.start()]:
+            cells.append((ch, fg, bg))
+        pos = m.end()
+        params = [int(p) if p else 0 for p in m.group(1).split(";")] if m.group(1) else [0]
+        i = 0
+        while i < len(params):
+            p = params[i]
+            if p == 0:
+                fg = bg = None
+            elif 30 <= p <= 37:
+                fg = p - 30
+            elif 90 <= p <= 97:
+                fg = p - 90 + 8
+            elif 40 <= p <= 47:
+                bg = p - 40
+            elif 100 <= p <= 107:
+                bg = p - 100 + 8
+            elif p == 39:
+                fg = None
+            elif p == 49:
+                bg = None
+            elif p in (38, 48) and i + 2 < len(params) and params[i + 1] == 5:
+                if p == 38:
+                    fg = params[i + 2]
+                else:
+                    bg = params[i + 2]
+                i += 2
+            i += 1
+    return cells
