@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""End-to-end run of the manual viewer in a real terminal (tmux, 80 x 25).
+
+Usage: userguide_e2e.py PATH_TO_USERGUIDE
+
+It waits through the real 5-second page waits, so it takes about half a minute.
+"""
+import os
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+import time
+
+USERGUIDE = os.path.abspath(sys.argv[1])
+SOCKET = "cb-userguide-e2e-%d" % os.getpid()
+ENV = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
+PROMPT = " << Press a key to continue or Prtsc to print page  >>"
+MAIN_MENU = [
+    " Korvane v3", "A) Installing", "B) Introduction", "C) Reports", "D) Examples on Disk",
+    "E) When to delete records", "I) Indexes & Reindexing Data", "M) Whats on the disk",
+    "Z) Quit", "1) Entering & Browsing Data (Separate help menu & screens)",
+    "2) Entering Results", "NB. You can print out the help pages by using the PrtSc key",
+    "Enter  key and return.",
+]
+HELP_TITLE = "Help Menu.. Editing and using browse facility"
+
+
+class Failed(Exception):
+    pass
+
+
+def tmux(*args):
+    return subprocess.run(["tmux", "-u", "-L", SOCKET, "-f", "/dev/null", *args], env=ENV,
+                          capture_output=True, text=True, timeout=10)
+
+
+def screen_rows():
+    return (tmux("capture-pane", "-p").stdout.split("\n") + [""] * 25)[:25]
+
+
+def wait_until(what, condition, seconds=12):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        rows = screen_rows()
+        if condition(rows):
+            return rows
+        time.sleep(0.1)
+    raise Failed("timed out waiting for %s; screen:\n%s" % (what, "\n".join(screen_rows())))
+
+
+def check(condition, message):
+    if not condition:
+        raise Failed(message)
+
+
+def shows(text):
+    return lambda rows: any(row.rstrip() == text for row in rows)
+
+
+def type_line(text):
+    if text:
+        tmux("send-keys", "-l", text)
+    tmux("send-keys", "Enter")
+
+
+def colours():
+    """The (foreground, background) of every cell up to the last one written,
+    from capture-pane -e (which leaves out the blank cells at a row's end)."""
+    fg, bg = "default", "default"
+    rows = []
+    for line in tmux("capture-pane", "-p", "-e").stdout.split("\n")[:25]:
+        cells = []
+        for token in re.findall(r"\x1b\[[0-9;]*m|.", line):
+            if not token.startswith("\x1b["):
+                cells.append((fg, bg))
+                continue
+            for p in (token[2:-1] or "0").split(";"):
+                p = int(p or "0")
+                if p == 0:
+                    fg, bg = "default", "default"
+                elif p == 39:
+                    fg = "default"
+                elif p == 49:
+                    bg = "default"
+                elif 30 <= p <= 37 or 90 <= p <= 97:
+                    fg = str(p)
+                elif 40 <= p <= 47 or 100 <= p <= 107:
+                    bg = str(p)
+        rows.append(cells)
+    return rows
+
+
+def start(command, workdir):
+    rc = os.path.join(workdir, "rc")
+    script = "%s; echo $? > %s.tmp; printf P; mv %s.tmp %s; exec sleep 120" % (command, rc, rc, rc)
+    started = tmux("new-session", "-d", "-x", "80", "-y", "25", "sh", "-c", script)
+    check(started.returncode == 0, "tmux did not start: " + started.stderr)
+    return rc
+
+
+def wait_for_exit(rc):
+    deadline = time.monotonic() + 10
+    while not os.path.exists(rc):
+        check(time.monotonic() < deadline, "userguide did not end")
+        time.sleep(0.05)
+    time.sleep(0.2)
+    with open(rc) as f:
+        check(f.read().strip() == "0", "exit code is not 0")
+
+
+def run_on_terminal(workdir):
+    # The screen is full of the shell's text when the viewer starts.
+    rc = start("yes %s | head -n 24; %s" % ("X" * 79, shlex.quote(USERGUIDE)), workdir)
+    rows = wait_until("the main menu", shows("Enter  key and return."), 5)
+    check([row.rstrip() for row in rows[:13]] == MAIN_MENU and
+          all(row.strip() == "" for row in rows[13:]), "main menu reads:\n" + "\n".join(rows))
+    check(all(cell == ("93", "44") for row in colours()[:13] for cell in row),
+          "the menu is not yellow on blue")
+
+    # Topic C has three pages. A key typed during the first page's wait is
+    # kept (and not echoed); it ends that page as soon as its prompt shows.
+    type_line("c")
+    wait_until("page 1 of topic C", shows("Chess Club Analysis        Individual Accounts"), 5)
+    first_page_shown = time.monotonic()
+    tmux("send-keys", "-l", "k")
+    time.sleep(2)
+    rows = screen_rows()
+    check(not shows(PROMPT)(rows), "the page end prompt came before the wait was over")
+    check("k" not in "".join(rows[18:]), "the key typed during the wait was echoed")
+    wait_until("page 2 of topic C", shows("If Reports do not work"), 10)
+    check(time.monotonic() - first_page_shown >= 4, "page 1 did not wait")
+
+    # A cursor key at a page end is two presses: the second ends page 3.
+    wait_until("the prompt of page 2", shows(PROMPT), 10)
+    tmux("send-keys", "Down")
+    wait_until("page 3 of topic C", shows("Memory needs."), 5)
+    wait_until("the main menu after page 3", shows(MAIN_MENU[-1]), 10)
+
+    type_line("x")
+    wait_until("the quit question", lambda r: r[0].startswith("Do you want to quit program Y or N  ?"))
+    tmux("send-keys", "-l", "n")
+    wait_until("the main menu after N", shows(MAIN_MENU[-1]), 5)
+
+    type_line("1")
+    wait_until("the help menu", lambda r: r[0].rstrip() == HELP_TITLE and r[14].startswith("Z) Return"))
+    type_line("?")
+    wait_until("the return question",
+               lambda r: r[0].startswith("Do you want to return to main menu Y or N ?"))
+    tmux("send-keys", "-l", "y")
+    wait_until("the main menu after Y", shows(MAIN_MENU[-1]), 5)
+
+    type_line("z")
+    wait_for_exit(rc)
+    rows = screen_rows()
+    after = colours()
+    prompt_row = next(i for i, row in enumerate(rows) if row.strip() == "P")
+    check(after[prompt_row][rows[prompt_row].index("P")] == ("default", "default"),
+          "the shell's output after the viewer is not in the terminal's own colours")
+    tmux("kill-server")
+
+
+def run_with_pages_redirected(workdir):
+    pages = os.path.join(workdir, "pages.txt")
+    rc = start("%s > %s" % (shlex.quote(USERGUIDE), shlex.quote(pages)), workdir)
+    wait_until("the main menu", shows(MAIN_MENU[-1]), 5)
+    type_line("e")
+    wait_until("the page end prompt", shows(PROMPT), 10)
+    check(not any("When to delete records." in row for row in screen_rows()),
+          "the page was written to the screen, not to standard output")
+    tmux("send-keys", "-l", " ")
+    wait_until("the main menu", shows(MAIN_MENU[-1]), 5)
+    type_line("Z")
+    wait_for_exit(rc)
+    with open(pages, "rb") as f:
+        data = f.read().decode("ascii")
+    lines = data.split("\n")
+    check(lines[0] == "When to delete records." and lines[1] == "-" * 23 and data.endswith("\n")
+          and "\x1b" not in data, "standard output holds %r" % data[:200])
+    tmux("kill-server")
+
+
+def main():
+    try:
+        with tempfile.TemporaryDirectory() as workdir:
+            run_on_terminal(workdir)
+        with tempfile.TemporaryDirectory() as workdir:
+            run_with_pages_redirected(workdir)
+    except (Failed, subprocess.TimeoutExpired) as failure:
+        print("FAIL:", failure)
+        print("0 passed, 1 failed")
+        return 1
+    finally:
+        tmux("kill-server")
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
