@@ -21,6 +21,8 @@ RecordTable<MenuItem>* menu_item_table();
 bool menu_table_create(int room, int growth);
 void menu_items_release_window(int window);
 const MenuKeyReader& menu_key_reader();
+// True when the action is menu_open_submenu.
+bool menu_action_is_submenu_opener(const MenuAction& action);
 // Back to the state before start-up: no table, default exit keys, read_key as key reader.
 void menu_module_reset();
 

@@ -155,6 +155,23 @@ void menu_set_exit_defaults(int key1, int key2, int range_low, int range_high) {
   menu_module().exit_defaults = {key1, key2, range_low, range_high};
 }
 
+int menu_find_item(const char* text) {
+  const Window* w = window_current_record();
+  if (!w || !text) return -1;
+  std::size_t n = std::strlen(text);
+  std::size_t m = n;
+  while (m > 0 && text[m - 1] == ' ') --m;
+  for (int ref = w->first_menu_item; ref >= 0; ref = (*menu_item_table())[ref].next) {
+    const MenuItem& item = (*menu_item_table())[ref];
+    if (item.skip || std::strncmp(item.text, text, m) != 0) continue;
+    if (std::strlen(item.text) < m) continue;
+    const char* rest = item.text + m;
+    std::size_t blanks = std::strspn(rest, " ");
+    if (rest[blanks] == '\0' || m + blanks >= n) return ref;
+  }
+  return -1;
+}
+
 void menu_horizontal() {
   if (Window* w = window_current_record()) w->horizontal = 1;
 }

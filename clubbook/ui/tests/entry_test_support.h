@@ -1,0 +1,71 @@
+// A fresh platform and toolkit for field-entry and browse tests, on a headless backend that
+// keeps the screen and the cursor as they stood at every key wait.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clubbook/platform/cp437.h"
+#include "clubbook/platform/headless_backend.h"
+#include "clubbook/platform/platform.h"
+#include "clubbook/ui/entry_field.h"
+#include "clubbook/ui/window.h"
+
+namespace cb::test {
+
+class ScreensBackend : public HeadlessBackend {
+ public:
+  ScreensBackend() : HeadlessBackend(false) {}
+  int read_key() override {
+    screens.push_back(video());
+    cursors.push_back(platform_cursor());
+    return HeadlessBackend::read_key();
+  }
+  std::vector<VideoMemory> screens;  // one per key asked for, before it was read
+  std::vector<CursorState> cursors;
+};
+
+class EntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto backend = std::make_unique<ScreensBackend>();
+    backend_ = backend.get();
+    platform_start(std::move(backend));
+    windows_reset();
+    entry_fields_reset();
+  }
+  void TearDown() override {
+    windows_reset();
+    entry_fields_reset();
+  }
+
+  ScreensBackend& backend() { return *backend_; }
+  void keys(std::initializer_list<int> codes) { backend_->push_keys(codes); }
+  void text(const std::string& typed) { backend_->push_text(typed); }
+
+  static std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  // A screen row, trailing blanks cut, now or at the n-th key wait.
+  static std::string row(int r) { return trimmed(cp437_to_utf8(video().row_bytes(r))); }
+  std::string row_at_key(std::size_t n, int r) {
+    return trimmed(cp437_to_utf8(backend_->screens.at(n).row_bytes(r)));
+  }
+  static std::string cells(int r, int col, int count) {
+    return cp437_to_utf8(video().row_bytes(r).substr(col, count));
+  }
+  // The whole screen as text, to see that nothing changed between two key waits.
+  std::string screen_at_key(std::size_t n) {
+    const VideoMemory& v = backend_->screens.at(n);
+    return std::string(reinterpret_cast<const char*>(v.bytes()), kScreenBytes);
+  }
+
+ private:
+  ScreensBackend* backend_ = nullptr;
+};
+
+}  // namespace cb::test
