@@ -229,6 +229,11 @@ bool Reader::act(int key) {
     case key::kDown:
       p_ = 0;
       return true;
+    case key::kCtrlZ:
+    case key::kEsc:
+    case key::kCtrlQ:
+    case key::kCtrlW:
+      return true;
     default:
       break;
   }

@@ -33,7 +33,8 @@ bool create_table(int room) {
 
 void install_hooks() {
   window_set_entry_field_hooks({[](int count) { return create_table(count) ? 0 : -1; },
-                                [](int window) { entry_release_window_fields(window); }});
+                                [](int window) { entry_release_window_fields(window); },
+                                [] { entry_module() = EntryModule{}; }});
 }
 
 // The window table keeps the hooks across its own resets, so installing them once at load
