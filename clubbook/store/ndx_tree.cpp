@@ -162,6 +162,7 @@ bool NdxIndex::descend(std::uint32_t from, NdxCursor* cursor, bool to_last) cons
     const unsigned char* b = block(number);
     if (b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
       report_error(140, {name_});
+      damaged_ = true;
       cursor->path.clear();
       return false;
     }
@@ -248,6 +249,7 @@ bool NdxIndex::seek(const unsigned char* sought, int length, NdxCursor* cursor) 
     const unsigned char* b = block(number);
     if (b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
       report_error(140, {name_});
+      damaged_ = true;
       cursor->path.clear();
       return false;
     }

@@ -100,6 +100,8 @@ class NdxIndex {
   // Structural check for tests and the checker: every problem found, as text.
   std::vector<std::string> check_structure() const;
   bool sync();
+  // Whether a walk or seek met a block that cannot be (already reported as 140).
+  bool damaged() const { return damaged_; }
 
  private:
   struct Node;
@@ -129,6 +131,7 @@ class NdxIndex {
   std::vector<std::uint32_t> dirty_;
   bool header_dirty_ = false;
   std::uint64_t version_ = 1;
+  mutable bool damaged_ = false;
 };
 
 }  // namespace cb

@@ -83,7 +83,7 @@ int skip_in_index(StoreState& s, TableState& t, IndexState& index, long n) {
   for (; n > 0; --n) {
     if (!index.ndx->next(&t.cursor)) {
       blank_record(t);
-      return kAtEnd;
+      return index.ndx->damaged() ? -1 : kAtEnd;
     }
   }
   int result = 0;
@@ -102,7 +102,7 @@ int skip_in_index(StoreState& s, TableState& t, IndexState& index, long n) {
 int seek_key(TableState& t, IndexState& index, const unsigned char* key, int length) {
   if (!index.ndx->seek(key, length, &t.cursor)) {
     blank_record(t);
-    return kAtEnd;
+    return index.ndx->damaged() ? -1 : kAtEnd;
   }
   if (load_at_cursor(t, index) < 0) return -1;
   return index.ndx->compare(index.ndx->key(t.cursor), key, length) == 0 ? 0 : kAfterKey;
@@ -137,7 +137,7 @@ int go_top() {
   }
   if (!index->ndx->first(&t->cursor)) {
     blank_record(*t);
-    return kAtEnd;
+    return index->ndx->damaged() ? -1 : kAtEnd;
   }
   return load_at_cursor(*t, *index);
 }
@@ -157,7 +157,7 @@ int go_bottom() {
   }
   if (!index->ndx->last(&t->cursor)) {
     blank_record(*t);
-    return kAtEnd;
+    return index->ndx->damaged() ? -1 : kAtEnd;
   }
   return load_at_cursor(*t, *index);
 }

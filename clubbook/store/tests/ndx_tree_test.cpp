@@ -1,0 +1,164 @@
+// The B+-tree itself: single inserts and removals against a model, and rebuilds laid out the
+// way dBASE lays out its own bulk builds.
+#include "clubbook/store/ndx_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <set>
+
+#include "clubbook/store/create.h"
+#include "clubbook/store/store.h"
+#include "clubbook/store/tests/store_test_support.h"
+
+namespace cb::test {
+namespace {
+
+using Entry = std::pair<std::string, std::uint32_t>;
+
+std::vector<Entry> walk(const NdxIndex& ndx) {
+  std::vector<Entry> out;
+  NdxCursor cursor;
+  for (bool more = ndx.first(&cursor); more; more = ndx.next(&cursor)) {
+    out.emplace_back(std::string(reinterpret_cast<const char*>(ndx.key(cursor)), ndx.key_length()),
+                     ndx.record(cursor));
+  }
+  return out;
+}
+
+std::string padded(const std::string& text, int length) {
+  return text + std::string(length - text.size(), ' ');
+}
+
+TEST(NdxTree, SingleInsertsAndRemovalsAgreeWithAModel) {
+  ScratchDir dir;
+  ErrorRecorder errors;
+  std::string path = dir.file("K.NDX");
+  ASSERT_EQ(create_index(path, "K", false, 100, false), 0);  // 4 keys per block: deep trees
+  auto ndx = NdxIndex::open(path, "K.NDX");
+  ASSERT_TRUE(ndx);
+  std::mt19937 random(11);
+  std::set<Entry> model;
+  for (std::uint32_t record = 1; record <= 300; ++record) {
+    Entry entry{padded("key" + std::to_string(random() % 40), 100), record};
+    ASSERT_TRUE(ndx->insert(reinterpret_cast<const unsigned char*>(entry.first.data()), record));
+    model.insert(entry);
+  }
+  ASSERT_EQ(walk(*ndx), std::vector<Entry>(model.begin(), model.end()));
+  ASSERT_EQ(ndx->check_structure(), std::vector<std::string>());
+  std::vector<Entry> order(model.begin(), model.end());
+  std::shuffle(order.begin(), order.end(), random);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    ASSERT_TRUE(ndx->remove(reinterpret_cast<const unsigned char*>(order[i].first.data()),
+                            order[i].second));
+    model.erase(order[i]);
+    if (i % 25 == 0 || model.size() < 5) {
+      ASSERT_EQ(walk(*ndx), std::vector<Entry>(model.begin(), model.end())) << i;
+      ASSERT_EQ(ndx->check_structure(), std::vector<std::string>()) << i;
+    }
+  }
+  EXPECT_TRUE(walk(*ndx).empty());
+  EXPECT_FALSE(ndx->remove(reinterpret_cast<const unsigned char*>(order[0].first.data()), 1));
+  // Reopened from the file, the emptied tree still reads and takes keys again.
+  ndx = NdxIndex::open(path, "K.NDX");
+  ASSERT_TRUE(ndx);
+  std::string key = padded("again", 100);
+  ASSERT_TRUE(ndx->insert(reinterpret_cast<const unsigned char*>(key.data()), 7));
+  EXPECT_EQ(walk(*ndx), (std::vector<Entry>{{key, 7}}));
+  EXPECT_TRUE(errors.errors().empty());
+}
+
+TEST(NdxTree, SeekAndStepOnNumericKeys) {
+  ScratchDir dir;
+  std::string path = dir.file("N.NDX");
+  ASSERT_EQ(create_index(path, "N", true, 8, false), 0);
+  auto ndx = NdxIndex::open(path, "N.NDX");
+  for (std::uint32_t record = 1; record <= 100; ++record) {
+    double value = -50.0 + static_cast<double>((record * 37) % 100);
+    ASSERT_TRUE(ndx->insert(reinterpret_cast<const unsigned char*>(&value), record));
+  }
+  double sought = -0.5;
+  NdxCursor cursor;
+  ASSERT_TRUE(ndx->seek(reinterpret_cast<const unsigned char*>(&sought), 8, &cursor));
+  double found;
+  std::memcpy(&found, ndx->key(cursor), 8);
+  EXPECT_EQ(found, 0.0);  // negatives sort below zero as numbers
+  ASSERT_TRUE(ndx->previous(&cursor));
+  std::memcpy(&found, ndx->key(cursor), 8);
+  EXPECT_EQ(found, -1.0);
+  sought = 50;
+  EXPECT_FALSE(ndx->seek(reinterpret_cast<const unsigned char*>(&sought), 8, &cursor));
+  EXPECT_EQ(ndx->check_structure(), std::vector<std::string>());
+}
+
+// The bytes of a block that mean something: the key count, and per entry the child, the
+// record number and the key; the extra pointer of a branch.
+std::string meaningful(const std::string& file, const NdxHeader& header, std::uint32_t block) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(file.data()) + block * 512;
+  int n = b[0] | (b[1] << 8);
+  std::string out(reinterpret_cast<const char*>(b), 2);
+  for (int i = 0; i < n; ++i) {
+    out.append(reinterpret_cast<const char*>(b + 4 + i * header.group_length),
+               8 + header.key_length);
+  }
+  bool leaf = (b[4] | b[5] | b[6] | b[7]) == 0;
+  if (!leaf) out.append(reinterpret_cast<const char*>(b + 4 + n * header.group_length), 4);
+  return out;
+}
+
+struct RebuildCase {
+  const char* table;
+  const char* index;
+};
+
+class RebuildLayout : public ::testing::TestWithParam<RebuildCase> {};
+
+TEST_P(RebuildLayout, ReindexWritesTheTreeDbaseBuilt) {
+  ScratchDir dir;
+  ErrorRecorder errors;
+  start_store();
+  std::string table = copy_fixture(GetParam().table, dir);
+  std::string index = copy_fixture(GetParam().index, dir);
+  std::string original = read_file(index);
+  ASSERT_GE(table_open(table), 0);
+  int reference = index_open(index);
+  ASSERT_GE(reference, 0);
+  ASSERT_EQ(reindex(reference), 0);
+  store_reset();
+  std::string rebuilt = read_file(index);
+  ASSERT_EQ(rebuilt.size(), original.size());
+  EXPECT_EQ(rebuilt.substr(0, 4), original.substr(0, 4));  // the same root
+  auto ndx = NdxIndex::open(index, "X.NDX");
+  ASSERT_TRUE(ndx);
+  for (std::uint32_t block = 1; block < ndx->header().block_count; ++block) {
+    EXPECT_EQ(meaningful(rebuilt, ndx->header(), block), meaningful(original, ndx->header(), block))
+        << "block " << block;
+  }
+  EXPECT_TRUE(errors.errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RebuildLayout,
+    ::testing::Values(RebuildCase{"perl-xbase/ndx-num.dbf", "perl-xbase/ndx-num.ndx"},
+                      RebuildCase{"ndbfreaderex/test_ix.DBF", "ndbfreaderex/test_ix.NDX"},
+                      RebuildCase{"xbase-format-doc/test.dbf", "xbase-format-doc/test.ndx"}));
+
+TEST(NdxTree, RebuildOfAnEmptyTableIsOneEmptyLeaf) {
+  ScratchDir dir;
+  ErrorRecorder errors;
+  start_store();
+  ASSERT_EQ(create_table(dir.file("E.DBF"), {{"N", 'N', 3, 0}}, 2026, 1, 1), 0);
+  ASSERT_EQ(create_index(dir.file("E.NDX"), "N", true, 8, false), 0);
+  ASSERT_GE(table_open(dir.file("E")), 0);
+  ASSERT_GE(index_open(dir.file("E")), 0);
+  ASSERT_EQ(reindex(-1), 0);
+  store_reset();
+  std::string bytes = read_file(dir.file("E.NDX"));
+  ASSERT_EQ(bytes.size(), 1024u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x01\0\0\0\x02\0\0\0", 8));
+  EXPECT_EQ(bytes.substr(512), std::string(512, '\0'));
+}
+
+}  // namespace
+}  // namespace cb::test
