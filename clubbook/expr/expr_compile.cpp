@@ -99,18 +99,19 @@ class Compiler {
   bool emit_number(double value) {
     return emit_word(kNumberConstant) && emit_bytes(&value, kDoubleSize);
   }
-  bool emit_text_constant(std::int16_t kind, std::string_view text, bool terminated) {
-    auto length = static_cast<std::int16_t>(text.size() + (terminated ? 1 : 0));
+  // A character constant; the source text at the head of the block keeps its terminator.
+  bool emit_text_constant(std::string_view text, bool terminated) {
     if (text.size() > static_cast<std::size_t>(code_limit_)) return fail(540);
+    auto length = static_cast<std::int16_t>(text.size() + (terminated ? 1 : 0));
     static const char kTerminator = '\0';
-    return emit_word(kind) && emit_word(length) &&
+    return emit_word(kCharacterConstant) && emit_word(length) &&
            emit_bytes(text.data(), static_cast<int>(text.size())) &&
            (!terminated || emit_bytes(&kTerminator, 1));
   }
 
   bool emit_head() {
     int table = state_.tables ? state_.tables->selected_table() : -1;
-    if (!emit_text_constant(kCharacterConstant, text_, true)) return false;
+    if (!emit_text_constant(text_, true)) return false;
     if (!emit_word(static_cast<std::int16_t>(table))) return false;
     head_length_ = length_;
     return true;
@@ -231,7 +232,7 @@ class Compiler {
     if (close == std::string_view::npos) return fail(590);
     std::string_view body = text_.substr(position_ + 1, close - position_ - 1);
     position_ = close + 1;
-    return emit_text_constant(kCharacterConstant, body, false);
+    return emit_text_constant(body, false);
   }
 
   std::string_view read_name() {

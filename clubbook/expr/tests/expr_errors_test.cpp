@@ -184,6 +184,24 @@ class CodeBuilder {
   ExprCode bytes_;
 };
 
+TEST_F(ExprTest, CompiledBlockHoldsTextTableAndPostfixCode) {
+  ExprCode code;
+  ASSERT_EQ(expr_compile("PLAYER = 5", &code), 37);
+  CodeBuilder expected("PLAYER = 5");
+  ExprCode head = expected.code();
+  write_word(head.data() + head.size() - 2, static_cast<std::int16_t>(games_));
+  ExprCode instructions = CodeBuilder("")
+                              .word(kNumericFieldAsNumber)
+                              .word(0)
+                              .word(static_cast<std::int16_t>(games_))
+                              .number(5)
+                              .word(static_cast<std::int16_t>(op_index("=") + 1))
+                              .word(kEndWord)
+                              .instructions(7);
+  head.insert(head.end(), instructions.begin(), instructions.end());
+  EXPECT_EQ(code, head);
+}
+
 TEST_F(ExprTest, TypeCheckFindsAnInconsistentOperandCount) {
   CodeBuilder b("x");
   int head = static_cast<int>(b.code().size());
