@@ -1,6 +1,9 @@
 // Putting windows on the screen and taking them off: activation with its saved image and
 // background, deactivation with the repaint of the windows beneath, frames and titles.
-#include <cstring>
+#include <algorithm>
+#include <new>
+
+#include "clubbook/platform/error_report.h"
 
 #include "clubbook/ui/window_module.h"
 
@@ -121,10 +124,18 @@ void window_narrow(Window& w) {
   window_measure(w);
 }
 
+void window_allocate_buffer(std::optional<std::vector<std::uint8_t>>& buffer, int bytes) {
+  try {
+    buffer.emplace(static_cast<std::size_t>(std::max(bytes, 0)), 0);
+  } catch (const std::bad_alloc&) {
+    buffer.reset();  // the window goes on without it
+    report_error(900);
+  }
+}
+
 void window_reallocate_buffers(Window& w) {
-  std::size_t bytes = w.area_bytes > 0 ? static_cast<std::size_t>(w.area_bytes) : 0;
-  if (w.image) w.image.emplace(bytes, 0);
-  if (w.background) w.background.emplace(bytes, 0);
+  if (w.image) window_allocate_buffer(w.image, w.area_bytes);
+  if (w.background) window_allocate_buffer(w.background, w.area_bytes);
 }
 
 void window_activate(int window) {
@@ -214,7 +225,7 @@ int window_attribute(int attribute) {
 void window_keep_image() {
   Window* w = window_current_record();
   if (!w) return;
-  on_widened(*w, [](Window& x) { x.image.emplace(x.area_bytes > 0 ? x.area_bytes : 0, 0); });
+  on_widened(*w, [](Window& x) { window_allocate_buffer(x.image, x.area_bytes); });
 }
 
 void window_keep_background() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "clubbook/platform/error_report.h"
@@ -44,6 +45,8 @@ int screen_bytes();
 void window_widen(Window& w);
 void window_narrow(Window& w);
 void window_measure(Window& w);  // area bytes from width and height
+// A zero-filled buffer of the given size; error 900 and no buffer when memory runs out.
+void window_allocate_buffer(std::optional<std::vector<std::uint8_t>>& buffer, int bytes);
 // Zero-filled buffers of the window's present area bytes in place of the ones it has.
 void window_reallocate_buffers(Window& w);
 // Raw copies between the window's rectangle on the screen and a buffer, row by row.

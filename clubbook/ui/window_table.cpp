@@ -143,13 +143,14 @@ bool window_on_display_list(int window) {
 void windows_reset() {
   error_window_uninstall();
   EntryFieldHooks hooks = std::move(window_module().entry_hooks);
+  if (hooks.reset_table) hooks.reset_table();
   window_module() = WindowModule{};
   window_module().entry_hooks = std::move(hooks);
   menu_module_reset();
 }
 
-void window_set_entry_field_hooks(EntryFieldHooks hooks) {
-  window_module().entry_hooks = std::move(hooks);
+EntryFieldHooks window_set_entry_field_hooks(EntryFieldHooks hooks) {
+  return std::exchange(window_module().entry_hooks, std::move(hooks));
 }
 
 void display_list_unlink(int window) {

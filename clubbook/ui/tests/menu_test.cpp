@@ -225,6 +225,32 @@ TEST_F(MenuTest, AThirtyItemMenuGetsTwentyOneRowsAndScrollsOneItemAtATime) {
   EXPECT_EQ(attr_at(22, 23, 22), 0x70);
 }
 
+TEST_F(MenuTest, AStartItemNearTheEndIsPlacedSoThatThePageEndsWithTheLastItem) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 30; ++i) texts.push_back("Item " + std::to_string(i));
+  std::vector<const char*> pointers;
+  for (const std::string& t : texts) pointers.push_back(t.c_str());
+  int w = vertical_menu(pointers, 2, 20);
+  menu_set_start(items_[25]);
+  script({key::kPgUp, key::kPgUp, key::kEsc});
+  menu_run(w);
+  EXPECT_EQ(row_at(0, 3), line(20, "Item 9", 9));
+  EXPECT_EQ(row_at(0, 19), line(20, "Item 25", 9));
+  EXPECT_EQ(attr_at(0, 19, 22), 0x70);
+  // Page Up first goes to the top of the page, then a page back.
+  EXPECT_EQ(attr_at(1, 3, 22), 0x70);
+  EXPECT_EQ(row_at(2, 3), line(20, "Item 0", 9));
+  EXPECT_EQ(attr_at(2, 3, 22), 0x70);
+}
+
+TEST_F(MenuTest, WithoutAKeyReaderMenusReadTheKeyboard) {
+  int w = vertical_menu({"One", "Two"});
+  menu_set_key_reader(nullptr);
+  keys({key::kDown, key::kEnter});
+  EXPECT_EQ(menu_run(w), items_[1]);
+  EXPECT_TRUE(screens_.empty());
+}
+
 TEST_F(MenuTest, N4calcMovesAMenuLeftWhenItWouldPassTheRightEdge) {
   std::string text(20, 'w');
   int w = vertical_menu({text.c_str(), text.c_str()}, 4, 70);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "clubbook/platform/error_report.h"
+#include "clubbook/ui/menu.h"
+#include "clubbook/ui/menu_item_table.h"
 #include "clubbook/ui/record_table.h"
 #include "clubbook/ui/tests/ui_test_support.h"
 #include "clubbook/ui/window.h"
@@ -169,6 +171,54 @@ TEST_F(WindowTableTest, GrowingPastTheTableLimitIsAFatalError920) {
   EXPECT_EQ(row(1), "          Error Number:    920");
   EXPECT_EQ(row(3), "          Memory Allocation Error");
   EXPECT_EQ(row(4), "          h4create()");
+}
+
+TEST_F(WindowTableTest, TheEntryFieldAndMenuItemTablesHangOffTheWindowTable) {
+  std::vector<std::string> calls;
+  EntryFieldHooks installed = window_set_entry_field_hooks({
+      [&](int count) {
+        calls.push_back("create " + std::to_string(count));
+        return 0;
+      },
+      [&](int window) { calls.push_back("release " + std::to_string(window)); },
+      [&] { calls.push_back("reset"); },
+  });
+  ASSERT_EQ(windows_init(5, 7, 12), 0);
+  ASSERT_NE(menu_item_table(), nullptr);
+  EXPECT_EQ(menu_item_table()->capacity(), 12);
+  EXPECT_EQ(menu_item_table()->growth(), 15);
+  int w = window_define(1, 1, 2, 2);
+  window_close(w);
+  windows_reset();
+  EXPECT_EQ(calls, (std::vector<std::string>{"create 7", "release " + std::to_string(w), "reset"}));
+  EXPECT_EQ(menu_item_table(), nullptr);
+
+  window_set_entry_field_hooks({[](int) { return -1; }, nullptr, nullptr});
+  EXPECT_EQ(windows_init(5, 3, 0), -1);
+  window_set_entry_field_hooks(std::move(installed));
+}
+
+TEST_F(WindowTableTest, TheFirstItemCreatesTheMenuItemTableWithRoomFor20) {
+  windows_init(5, 0, 0);
+  EXPECT_EQ(menu_item_table(), nullptr);
+  window_define(1, 1, 2, 2);
+  menu_add_item("x");
+  EXPECT_EQ(menu_item_table()->capacity(), 20);
+  EXPECT_EQ(menu_item_table()->growth(), 20);
+}
+
+TEST_F(WindowTableTest, AFrameShrinksTheRectangleOnceAndANewFrameKeepsTheInterior) {
+  windows_init(5, 0, 0);
+  window_define(2, 3, 10, 40);
+  window_frame(kSingleFrame, 0x07);
+  window_frame(kDoubleFrame, -1);  // a new set of characters, the attribute kept
+  const Window& w = *window_current_record();
+  EXPECT_EQ(w.top, 3);
+  EXPECT_EQ(w.left, 4);
+  EXPECT_EQ(w.height, 7);
+  EXPECT_EQ(w.width, 36);
+  EXPECT_EQ(w.frame, kDoubleFrame);
+  EXPECT_EQ(w.frame_attribute, 0x07);
 }
 
 struct Plain {
