@@ -66,8 +66,10 @@ bool put_text(RunState& run, RunValue* result, const char* text, int length) {
 // A date operand as its stored date: a stored date (D) as it is, a date number (d) written out.
 void stored_date_of(const RunState& run, const RunValue& value,
                     char (&stored)[kStoredDateLength + 1]) {
-  if (value.type == 'D') {
-    std::memcpy(stored, text_of(run, value), kStoredDateLength);
+  if (value.type == 'D') {  // a date field's text, as long as the field
+    std::memset(stored, ' ', kStoredDateLength);
+    std::memcpy(stored, text_of(run, value),
+                static_cast<std::size_t>(std::min(value.length, kStoredDateLength)));
   } else {
     date_from_number(stored, number_of(run, value));
   }
