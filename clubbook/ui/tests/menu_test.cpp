@@ -270,6 +270,25 @@ TEST_F(MenuTest, N4calcMovesAMenuLeftWhenItWouldPassTheRightEdge) {
       }() + "┐");
 }
 
+TEST_F(MenuTest, AFrameGivenAfterTheLayoutReplacesItsCharactersAndKeepsThePlace) {
+  int w = window_define(-1, -1, -1, -1);
+  window_title(0, -1, " Menu ", 15);
+  menu_add_item("Options");
+  menu_add_item("Quit");
+  n4calc(w, 2, 20);
+  window_select(w);
+  const FrameChars joined = {0xCD, 0xCD, 0xB3, 0xB3, 0xD5, 0xB8, 0xD4, 0xBE};
+  window_frame(joined, 7);
+  script({key::kEsc});
+  menu_run(w);
+  // Interior 9 wide (the longest text plus 2); the title centred on the 11-column top line.
+  EXPECT_EQ(row_at(0, 2), std::string(20, ' ') + "╒═ Menu ══╕");
+  EXPECT_EQ(row_at(0, 3), line(20, "Options", 9));
+  EXPECT_EQ(row_at(0, 5), std::string(20, ' ') + "╘═════════╛");
+  EXPECT_EQ(attr_at(0, 2, 23), 15);
+  EXPECT_EQ(attr_at(0, 2, 20), 7);
+}
+
 TEST_F(MenuTest, AnItemTextLongerThanTheItemWidthIsCut) {
   int w = window_define(5, 5, 6, 15);  // 11 wide: item width 9
   menu_add_item("ABCDEFGHIJKLMNOP");
