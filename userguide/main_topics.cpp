@@ -244,7 +244,7 @@ notes     Any notes ie mate, time win,perpetual etc
 The same fields without PLAYER and name: game_no is your own game number.
 
 The date is shown and typed as day, month and year: DD/MM/YY.
-Games numbered 0, and club games of player 0, are left out of the reports.
+Club games of player 0 and personal games numbered 0 are left out of reports.
 )--";
 
 const char* const kEntering2 = R"--(NOTES ON GRADING

@@ -14,7 +14,9 @@ import tempfile
 import time
 
 USERGUIDE = os.path.abspath(sys.argv[1])
-SOCKET = "cb-userguide-e2e-%d" % os.getpid()
+SOCKET_BASE = "cb-userguide-e2e-%d" % os.getpid()
+SOCKET = SOCKET_BASE
+USED_SOCKETS = []
 ENV = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
 PROMPT = " << Press a key to continue or Prtsc to print page  >>"
 MAIN_MENU = [
@@ -93,6 +95,11 @@ def colours():
 
 
 def start(command, workdir):
+    # Each run has a server of its own: one that was just killed may still
+    # hold its socket.
+    global SOCKET
+    SOCKET = "%s-%d" % (SOCKET_BASE, len(USED_SOCKETS))
+    USED_SOCKETS.append(SOCKET)
     rc = os.path.join(workdir, "rc")
     script = "%s; echo $? > %s.tmp; printf P; mv %s.tmp %s; exec sleep 120" % (command, rc, rc, rc)
     started = tmux("new-session", "-d", "-x", "80", "-y", "25", "sh", "-c", script)
@@ -181,8 +188,26 @@ def run_with_pages_redirected(workdir):
     tmux("kill-server")
 
 
+def kill_servers():
+    global SOCKET
+    for SOCKET in USED_SOCKETS:
+        tmux("kill-server")
+
+
+def run_without_terminal():
+    """Without a terminal the screens go to standard output and the keys
+    come from standard input."""
+    done = subprocess.run(["setsid", "-w", USERGUIDE], input=b"x\ny", capture_output=True,
+                          timeout=10)
+    check(done.returncode == 0, "exit code without a terminal is %d" % done.returncode)
+    expected = "\n" + "\n".join(MAIN_MENU) + "\n\nDo you want to quit program Y or N  ?y"
+    check(done.stdout.decode("ascii") == expected,
+          "output without a terminal is %r" % done.stdout[:300])
+
+
 def main():
     try:
+        run_without_terminal()
         with tempfile.TemporaryDirectory() as workdir:
             run_on_terminal(workdir)
         with tempfile.TemporaryDirectory() as workdir:
@@ -192,7 +217,7 @@ def main():
         print("0 passed, 1 failed")
         return 1
     finally:
-        tmux("kill-server")
+        kill_servers()
     print("1 passed, 0 failed")
     return 0
 
