@@ -37,7 +37,13 @@ void put_terminal_back() {
 void on_signal(int signal_number) {
   const int saved_errno = errno;
   put_terminal_back();
+  // Let the signal do what it does by default (end or stop the program),
+  // which needs it unblocked: it is blocked while its handler runs.
   std::signal(signal_number, SIG_DFL);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
   raise(signal_number);
   // Back here only after a stop and a continue: take the terminal again.
   std::signal(signal_number, on_signal);
