@@ -1,0 +1,45 @@
+#include "clubbook/core/report_actions.h"
+
+#include "clubbook/core/entry_screens.h"
+#include "clubbook/core/report_runs.h"
+#include "clubbook/store/store.h"
+#include "clubbook/ui/browse_records.h"
+#include "clubbook/ui/window.h"
+
+namespace cb {
+
+void options_review() {
+  window_deactivate(-1);
+  window_close(-1);
+  table_open("CHESS1");
+  index_open("CH1");
+  edit_records(nullptr, options_edit_layout);
+  window_deactivate(-1);
+  window_close(-1);
+}
+
+int club_analysis_report() {
+  options_review();
+  run_club_analysis();
+  return 0;
+}
+
+int club_summary_report() {
+  options_review();
+  run_club_summary();
+  return 0;
+}
+
+int personal_analysis_report() {
+  options_review();
+  run_personal_analysis();
+  return 0;
+}
+
+int personal_summary_report() {
+  options_review();
+  run_personal_summary();
+  return 0;
+}
+
+}  // namespace cb

@@ -1,0 +1,82 @@
+// The club games analysis: every game of each player in the range with its score and running
+// total, and each player's counts and grade. The printer gets the grade calculation columns.
+#include "clubbook/core/chess_tables.h"
+#include "clubbook/core/report_blocks.h"
+#include "clubbook/core/report_frame.h"
+#include "clubbook/core/report_game_columns.h"
+#include "clubbook/core/report_runs.h"
+#include "clubbook/core/report_scan.h"
+#include "clubbook/core/report_tally.h"
+#include "clubbook/core/report_write.h"
+
+namespace cb {
+
+namespace {
+
+constexpr int kPrinterColumn = 74;
+
+void print_column_headings(ReportState& state) {
+  bool printer = state.settings.device == kDevicePrinter;
+  if (state.settings.device == kDeviceScreen) {
+    report_prompt();
+    state.line_counter = 1;
+  }
+  write_text(next_line(1),
+             "NO  DATE   GAME    EVENT        WHITE      BLACK      GRADE RESULT MOVES");
+  ++state.line_counter;
+  if (printer)
+    write_text(same_line(kPrinterColumn), " PLAYER's NAME    NOTES     GRADE CALCULATION");
+  write_text(next_line(1),
+             "--- ------ -NO- ------------ ------------ ------------ ---- ------ -----");
+  ++state.line_counter;
+  if (printer)
+    write_text(same_line(kPrinterColumn), " --------------- ----------  opp   +-  TOTAL");
+}
+
+void print_game_line(ReportState& state, const ClubFields& f, GameOutcome outcome) {
+  write_field(next_line(1), f.player);
+  ++state.line_counter;
+  write_game_date(same_line(5), f.date);
+  write_field(after_blanks(1), f.game_no);
+  write_field(after_blanks(2), f.event);
+  write_field(after_blanks(1), f.white);
+  write_field(after_blanks(1), f.black);
+  write_field(after_blanks(1), f.grade);
+  write_result_column(after_blanks(2), f.result, outcome);
+  write_field(after_blanks(5), f.moves);
+  if (state.settings.device != kDevicePrinter) return;
+  write_field(after_blanks(3), f.name);
+  write_field(after_blanks(1), f.notes);
+  write_grade_calculation(state, f.grade, outcome);
+}
+
+void count_game(ReportState& state) {
+  if (!state.first_group) {
+    state.first_group = true;
+    print_column_headings(state);
+  } else if (state.current_key != state.previous_key) {
+    print_totals_block(state, TotalsForm::kSection);
+    state.tallies = ReportTallies{};
+    print_column_headings(state);
+  }
+  const ClubFields& f = chess_tables().club;
+  GameOutcome outcome = tally_game(state, f.result, f.grade);
+  print_game_line(state, f, outcome);
+  page_check(state);
+}
+
+}  // namespace
+
+void run_club_analysis() {
+  ReportState state;
+  report_window_open(state);
+  report_start(state);
+  print_title_block(
+      state, {"CHESS CLUB ANALYSIS", "--------------------", "From Player No ", "To Player No "});
+  const ChessTables& t = chess_tables();
+  range_scan(state, {t.chess2, t.ch2, t.club.player}, [&state] { count_game(state); });
+  print_totals_block(state, TotalsForm::kClosing);
+  report_end(state);
+}
+
+}  // namespace cb

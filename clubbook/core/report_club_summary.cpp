@@ -1,0 +1,96 @@
+// The club games summary: one line per player in the range with the counts of games, wins,
+// losses, draws and input errors, and the grade.
+#include <string>
+
+#include "clubbook/core/chess_tables.h"
+#include "clubbook/core/report_blocks.h"
+#include "clubbook/core/report_frame.h"
+#include "clubbook/core/report_runs.h"
+#include "clubbook/core/report_scan.h"
+#include "clubbook/core/report_tally.h"
+#include "clubbook/core/report_write.h"
+
+namespace cb {
+
+namespace {
+
+struct SummaryRun {
+  ReportState state;
+  // The player line last printed, kept to print it again when a page break has come between
+  // it and the player's totals.
+  std::string player;
+  std::string name;
+  bool player_line_broken = false;
+};
+
+std::string field_copy(FieldRef field) {
+  return field_text(field);
+}
+
+void print_player_line(SummaryRun& run) {
+  write_text(next_line(1), run.player.c_str());
+  ++run.state.line_counter;
+  write_text(same_line(5), run.name.c_str());
+  ++run.state.line_counter;
+  run.player_line_broken = false;
+}
+
+void start_player(SummaryRun& run) {
+  const ClubFields& f = chess_tables().club;
+  run.player = field_copy(f.player);
+  run.name = field_copy(f.name);
+  print_player_line(run);
+}
+
+void print_player_totals(SummaryRun& run) {
+  if (run.player_line_broken) print_player_line(run);
+  const ReportTallies& t = run.state.tallies;
+  write_count(same_line(21), t.games);
+  write_count(same_line(27), t.won);
+  write_count(same_line(31), t.lost);
+  write_count(same_line(36), t.drawn);
+  write_count(same_line(42), t.errors);
+  if (grade_printable(t)) write_grade(same_line(49), grade_of(t));
+}
+
+void count_game(SummaryRun& run) {
+  ReportState& state = run.state;
+  if (!state.first_group) {
+    state.first_group = true;
+    start_player(run);
+  } else if (state.current_key != state.previous_key) {
+    print_player_totals(run);
+    state.tallies = ReportTallies{};
+    start_player(run);
+  }
+  const ClubFields& f = chess_tables().club;
+  tally_game(state, f.result, f.grade);
+  if (page_check(state)) run.player_line_broken = true;
+}
+
+void print_title(ReportState& state) {
+  print_title_block(
+      state, {"CHESS CLUB SUMMARY", "--------------------", "From Player No ", "To Player No "});
+  write_text(next_line(1), "NO  PLAYER'S  NAME  GAMES WON LOST DRAWN ERRORS GRADES");
+  ++state.line_counter;
+  write_text(next_line(1), "--- --------------- ----- --- ---- ----- ------ ------");
+  ++state.line_counter;
+}
+
+}  // namespace
+
+void run_club_summary() {
+  SummaryRun run;
+  ReportState& state = run.state;
+  report_window_open(state);
+  report_start(state);
+  print_title(state);
+  const ChessTables& t = chess_tables();
+  range_scan(state, {t.chess2, t.ch2, t.club.player}, [&run] { count_game(run); });
+  print_player_totals(run);
+  write_text(lines_down(2, 1), "That was the last Player");
+  if (state.settings.device == kDeviceScreen) report_prompt();
+  report_end(state);
+}
+
+}  // namespace cb

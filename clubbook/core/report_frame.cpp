@@ -1,0 +1,132 @@
+#include "clubbook/core/report_frame.h"
+
+#include <cstring>
+#include <string>
+
+#include "clubbook/core/chess_tables.h"
+#include "clubbook/core/notice.h"
+#include "clubbook/core/report_write.h"
+#include "clubbook/expr/convert.h"
+#include "clubbook/expr/expr.h"
+#include "clubbook/platform/platform.h"
+#include "clubbook/platform/printer.h"
+#include "clubbook/store/store.h"
+#include "clubbook/ui/window.h"
+
+namespace cb {
+
+namespace {
+
+constexpr int kWindowTop = 1;
+constexpr int kWindowLeft = 0;
+constexpr int kWindowBottom = 23;
+constexpr int kWindowRight = 120;
+constexpr int kHeadingLines = 5;
+constexpr int kTimeColumn = 25;
+constexpr int kDateFieldWidth = 10;  // the date and two blanks
+constexpr int kTimeLength = 8;
+constexpr const char* kPrompt = "Press a key to continue";
+
+std::int16_t option_integer(FieldRef field) {
+  return static_cast<std::int16_t>(field_integer(field));
+}
+
+ReportSettings read_settings() {
+  table_open("CHESS1");
+  index_open("CH1");
+  index_select(index_find("CH1"));
+  seek_number(1);
+  const OptionsFields& f = chess_tables().options;
+  ReportSettings s;
+  s.range_start = option_integer(f.from_no);
+  s.range_end = option_integer(f.to_no);
+  s.page_length = option_integer(f.page);
+  s.pause = option_integer(f.pause);
+  s.device = option_integer(f.reptype);
+  const char* name = field_text(f.yourn);
+  s.user_name.assign(name, strnlen(name, static_cast<std::size_t>(field_width(f.yourn))));
+  s.movement = option_integer(f.movement);
+  return s;
+}
+
+std::string today_text() {
+  const char* stored = expr_evaluate_text("date()");
+  std::string date = stored ? date_format(stored, "DD/MM/YY") : "";
+  date.resize(kDateFieldWidth, ' ');
+  return date;
+}
+
+std::string time_text() {
+  const char* time = expr_evaluate_text("time()");
+  std::string text = time ? std::string(time, strnlen(time, kTimeLength)) : "";
+  text.resize(kTimeLength, ' ');
+  return text;
+}
+
+void print_heading(const ReportSettings& s) {
+  write_text(next_line(1), kNoticeLine);
+  write_text(next_line(1), "Date & Time ");
+  write_text(same_line(window_column()), today_text().c_str());
+  write_text(same_line(kTimeColumn), time_text().c_str());
+  write_text(next_line(1), s.user_name.c_str());
+}
+
+bool pausing(const ReportSettings& s) {
+  return s.pause == 1;
+}
+
+}  // namespace
+
+void report_window_open(ReportState& state) {
+  window_clear(-1);
+  state.window = window_define(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight);
+}
+
+void report_start(ReportState& state) {
+  state.settings = read_settings();
+  window_select(state.window);
+  window_output_handle(state.settings.device == kDevicePrinter ? kHandlePrinter : kHandleStdout);
+  print_heading(state.settings);
+  state.line_counter = kHeadingLines;
+  table_select(chess_tables().chess2);
+}
+
+void report_prompt() {
+  write_text(next_line(1), kPrompt);
+  read_key();
+}
+
+bool page_check(ReportState& state) {
+  const ReportSettings& s = state.settings;
+  if (state.line_counter <= s.page_length) return false;
+  if (s.device == kDeviceScreen) {
+    report_prompt();
+    state.line_counter = 0;
+    return true;
+  }
+  if (s.device == kDevicePrinter) {
+    if (pausing(s)) printer_pause();
+    window_form_feed();
+    state.line_counter = 1;
+    return true;
+  }
+  return false;
+}
+
+void report_end(ReportState& state) {
+  const ReportSettings& s = state.settings;
+  if (s.device == kDeviceScreen) report_prompt();
+  if (s.device == kDevicePrinter) {
+    if (pausing(s)) printer_pause();
+    window_form_feed();
+    printer_close();  // a piped printer command sees the end of the report
+  }
+  window_deactivate(state.window);
+  window_close(state.window);
+}
+
+void printer_pause() {
+  popup_message("", {"Press a key to continue. If printing change paper!"});
+}
+
+}  // namespace cb

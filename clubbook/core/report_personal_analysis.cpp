@@ -1,0 +1,66 @@
+// The personal games analysis: the user's games in the range, each with its score and running
+// total, and the user's counts and grade. The printer gets the grade calculation columns.
+#include "clubbook/core/chess_tables.h"
+#include "clubbook/core/report_blocks.h"
+#include "clubbook/core/report_frame.h"
+#include "clubbook/core/report_game_columns.h"
+#include "clubbook/core/report_runs.h"
+#include "clubbook/core/report_scan.h"
+#include "clubbook/core/report_tally.h"
+#include "clubbook/core/report_write.h"
+
+namespace cb {
+
+namespace {
+
+constexpr int kPrinterColumn = 73;
+
+void print_column_headings(ReportState& state) {
+  bool printer = state.settings.device == kDevicePrinter;
+  write_text(next_line(1), "DATE   GAME    EVENT        WHITE      BLACK       GRADE RESULT MOVES");
+  ++state.line_counter;
+  if (printer) write_text(same_line(kPrinterColumn), "NOTES     GRADE CALCULATION");
+  write_text(next_line(1), "------ -NO- ------------ ------------ ------------  ---- ------ -----");
+  ++state.line_counter;
+  if (printer) write_text(same_line(kPrinterColumn), "---------- opp   +-    TOTAL");
+}
+
+void print_game_line(ReportState& state, const GameFields& f, GameOutcome outcome) {
+  write_game_date(next_line(1), f.date);
+  ++state.line_counter;
+  write_field(after_blanks(1), f.game_no);
+  write_field(after_blanks(2), f.event);
+  write_field(after_blanks(1), f.white);
+  write_field(after_blanks(1), f.black);
+  write_field(after_blanks(1), f.grade);
+  write_result_column(after_blanks(2), f.result, outcome);
+  write_field(after_blanks(4), f.moves);
+  if (state.settings.device != kDevicePrinter) return;
+  write_field(after_blanks(6), f.notes);
+  write_grade_calculation(state, f.grade, outcome);
+}
+
+void count_game(ReportState& state) {
+  const GameFields& f = chess_tables().personal;
+  GameOutcome outcome = tally_game(state, f.result, f.grade);
+  print_game_line(state, f, outcome);
+  page_check(state);
+}
+
+}  // namespace
+
+void run_personal_analysis() {
+  ReportState state;
+  report_window_open(state);
+  report_start(state);
+  print_title_block(state, {"PERSONAL CHESS GRADER ANALYSIS", "-------------------------------",
+                            "From Game No ", "To Game No "});
+  const ChessTables& t = chess_tables();
+  range_scan_position({t.chess3, t.ch4, t.personal.game_no}, state.settings);
+  print_column_headings(state);
+  range_scan_walk(state, t.personal.game_no, [&state] { count_game(state); });
+  print_totals_block(state, TotalsForm::kClosing);
+  report_end(state);
+}
+
+}  // namespace cb

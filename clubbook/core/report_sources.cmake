@@ -1,0 +1,18 @@
+# The report frame and the four grading reports: sources of cb_core and their tests.
+set(CB_CORE_REPORT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/report_actions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_blocks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_club_analysis.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_club_summary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_game_columns.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_personal_analysis.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_personal_summary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_scan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_tally.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_write.cpp
+)
+set(CB_CORE_REPORT_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/tests/report_test_support.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/report_streams_test.cpp
+)

@@ -1,0 +1,44 @@
+// What one report run holds: the settings read from the options record, the line counter,
+// the tallies of the games scored so far, and the keys of the scan.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cb {
+
+// The report device of the options record. Any other value prints to the screen without
+// page control.
+inline constexpr std::int16_t kDeviceScreen = 0;
+inline constexpr std::int16_t kDevicePrinter = 1;
+
+struct ReportSettings {
+  std::int16_t range_start = 0;
+  std::int16_t range_end = 0;
+  std::int16_t page_length = 0;
+  std::int16_t pause = 0;
+  std::int16_t device = 0;
+  std::string user_name;  // the field as stored, trailing blanks included
+  std::int16_t movement = 0;
+};
+
+struct ReportTallies {
+  double games = 0;
+  double won = 0;
+  double lost = 0;
+  double drawn = 0;
+  double errors = 0;
+  double gradings_total = 0;  // the sum of the game scores
+};
+
+struct ReportState {
+  ReportSettings settings;
+  std::int16_t line_counter = 0;
+  ReportTallies tallies;
+  std::int16_t current_key = 0;
+  std::int16_t previous_key = 0;
+  bool first_group = false;  // the first counted game has been met
+  int window = -1;           // the report window
+};
+
+}  // namespace cb

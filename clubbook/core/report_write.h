@@ -1,0 +1,32 @@
+// Writes of report lines into the current window. A place is on the next line or on the same
+// line at a column counted from 0, or after a number of blanks from where the last write
+// ended; in output-handle mode each write becomes part of the printed stream.
+#pragma once
+
+#include <cstdint>
+
+#include "clubbook/store/store.h"
+
+namespace cb {
+
+struct ReportPlace {
+  int row = 0;
+  int col = 0;
+};
+
+ReportPlace next_line(int col);
+ReportPlace lines_down(int count, int col);
+ReportPlace same_line(int col);
+ReportPlace after_blanks(int blanks);
+
+void write_text(ReportPlace place, const char* text);
+// The field's stored characters in its full width.
+void write_field(ReportPlace place, FieldRef field);
+// The stored date shown as DDMMYY (6 characters).
+void write_game_date(ReportPlace place, FieldRef date);
+void write_integer(ReportPlace place, std::int16_t value);  // width 3
+void write_count(ReportPlace place, double value);          // width 3, no decimals
+void write_grade(ReportPlace place, double value);          // width 4, no decimals
+void write_total(ReportPlace place, double value);          // width 5, no decimals
+
+}  // namespace cb
