@@ -1,0 +1,61 @@
+// The program's references to its three tables, four index files and every field it reads,
+// taken once at start-up and kept until the program ends.
+#pragma once
+
+#include "clubbook/store/store.h"
+
+namespace cb {
+
+// CHESS1: the options; the record whose OPTION is 1 holds the settings.
+struct OptionsFields {
+  FieldRef option;
+  FieldRef from_no;
+  FieldRef to_no;
+  FieldRef page;
+  FieldRef pause;
+  FieldRef reptype;
+  FieldRef yourn;
+  FieldRef movement;
+};
+
+// The game fields that the club games (CHESS2) and the personal games (CHESS3) share.
+struct GameFields {
+  FieldRef game_no;
+  FieldRef date;
+  FieldRef event;
+  FieldRef white;
+  FieldRef black;
+  FieldRef grade;
+  FieldRef result;
+  FieldRef moves;
+  FieldRef notes;
+};
+
+// CHESS2: one record per game of a numbered club player.
+struct ClubFields : GameFields {
+  FieldRef player;
+  FieldRef name;
+};
+
+struct ChessTables {
+  int chess1 = -1;  // options
+  int chess2 = -1;  // club games
+  int chess3 = -1;  // personal games
+  int ch1 = -1;     // CHESS1 by OPTION
+  int ch2 = -1;     // CHESS2 by PLAYER
+  int ch3 = -1;     // CHESS2 by GAME_NO
+  int ch4 = -1;     // CHESS3 by GAME_NO
+  OptionsFields options;
+  ClubFields club;
+  GameFields personal;
+};
+
+// The references of this run (all -1 before chess_tables_open).
+ChessTables& chess_tables();
+
+// Opens CHESS1 with CH1, CHESS2 with CH2 and CH3, CHESS3 with CH4, taking each table's field
+// references after its opens. A missing or damaged file does not stop it: the store has shown
+// its error, and the references it could not take stay invalid.
+void chess_tables_open();
+
+}  // namespace cb

@@ -1,0 +1,61 @@
+#include "clubbook/core/entry_actions.h"
+
+#include "clubbook/core/chess_tables.h"
+#include "clubbook/core/entry_screens.h"
+#include "clubbook/store/store.h"
+#include "clubbook/ui/window.h"
+#if __has_include("clubbook/ui/browse.h")
+#include "clubbook/ui/browse.h"
+#else
+// Until the browse facility is in, a browse shows its first screen and waits for a key.
+namespace cb {
+inline int browse_records(int (*browse_layout)(), int (*)()) {
+  browse_layout();
+  read_key();
+  return 0;
+}
+}  // namespace cb
+#endif
+#include "clubbook/ui/window.h"
+
+namespace cb {
+
+namespace {
+
+// The menu window is current when an action starts; each action works in windows of its own.
+void take_off_current_window() {
+  window_deactivate(-1);
+  window_close(-1);
+}
+
+int browse_games(int table, int index) {
+  take_off_current_window();
+  table_select(table);
+  index_select(index);
+  browse_records(default_browse_layout, default_edit_layout);
+  take_off_current_window();
+  return 0;
+}
+
+}  // namespace
+
+int options_browse() {
+  take_off_current_window();
+  table_open("CHESS1");
+  index_open("CH1");
+  browse_records(options_browse_layout, options_edit_layout);
+  take_off_current_window();
+  return 0;
+}
+
+int club_games_browse() {
+  const ChessTables& t = chess_tables();
+  return browse_games(t.chess2, t.ch3);
+}
+
+int personal_games_browse() {
+  const ChessTables& t = chess_tables();
+  return browse_games(t.chess3, t.ch4);
+}
+
+}  // namespace cb

@@ -1,0 +1,166 @@
+#include "clubbook/core/tests/core_test_support.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "clubbook/core/chess_files.h"
+#include "clubbook/platform/cp437.h"
+#include "clubbook/store/store.h"
+#include "clubbook/ui/entry_field.h"
+#include "clubbook/ui/window.h"
+
+namespace cb::test {
+
+namespace {
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "cb_core_XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  path_ = made == nullptr ? std::string() : std::string(made);
+  previous_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void RecordingBackend::flush(const VideoMemory& video, const CursorState& cursor) {
+  HeadlessBackend::flush(video, cursor);
+  flushed_screens.push_back(video);
+}
+
+ErrorRecorder::ErrorRecorder() {
+  previous_ = set_error_reporter([this](int number, const std::vector<std::string>& texts) {
+    errors_.push_back({number, texts});
+    return 13;
+  });
+}
+
+ErrorRecorder::~ErrorRecorder() {
+  set_error_reporter(previous_);
+}
+
+std::string screen_row(const VideoMemory& screen, int row) {
+  return trimmed(screen.row_text(row));
+}
+
+std::string screen_row(int row) {
+  return screen_row(video(), row);
+}
+
+std::string screen_cells(const VideoMemory& screen, int row, int col, int count) {
+  return cp437_to_utf8(screen.row_bytes(row).substr(col, count));
+}
+
+std::string screen_cells(int row, int col, int count) {
+  return screen_cells(video(), row, col, count);
+}
+
+bool screen_shows(const VideoMemory& screen, const std::string& text) {
+  for (int r = 0; r < kScreenRows; ++r) {
+    if (screen.row_text(r).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void append_values(const std::vector<std::pair<std::string, std::string>>& values) {
+  go_record(0);
+  for (const auto& [name, text] : values) {
+    FieldRef field = field_ref(name);
+    ASSERT_TRUE(field.valid()) << name;
+    int width = field_width(field);
+    ASSERT_LE(static_cast<int>(text.size()), width) << name;
+    std::string cell(width, ' ');
+    if (field_type(field) == 'N') {
+      cell.replace(width - text.size(), text.size(), text);
+    } else {
+      cell.replace(0, text.size(), text);
+    }
+    std::memcpy(field_raw(field), cell.data(), width);
+  }
+  ASSERT_GE(append_record(), 0);
+}
+
+void make_small_club() {
+  ASSERT_EQ(create_chess_files(".", {1991, 5, 23}), 0);
+  store_init(3, 4, 50, 1000, 200000);
+  table_open("CHESS1");
+  index_open("CH1");
+  append_values({{"OPTION", "1"},
+                 {"YOURN", "A. Reader"},
+                 {"FROM_NO", "1"},
+                 {"TO_NO", "999"},
+                 {"MOVEMENT", "50"},
+                 {"PAGE", "54"},
+                 {"PAUSE", "0"},
+                 {"REPTYPE", "0"}});
+  table_open("CHESS2");
+  index_open("CH2");
+  index_open("CH3");
+  append_values({{"PLAYER", "2"},
+                 {"NAME", "B. Knight"},
+                 {"GAME_NO", "1"},
+                 {"DATE", "19910301"},
+                 {"EVENT", "Riverside"},
+                 {"GRADE", "120"},
+                 {"RESULT", "1.0"}});
+  append_values({{"PLAYER", "1"},
+                 {"NAME", "C. Rook"},
+                 {"GAME_NO", "2"},
+                 {"DATE", "19910308"},
+                 {"EVENT", "Hillcrest"},
+                 {"GRADE", "140"},
+                 {"RESULT", "0.5"}});
+  append_values({{"PLAYER", "2"},
+                 {"NAME", "B. Knight"},
+                 {"GAME_NO", "3"},
+                 {"DATE", "19910315"},
+                 {"EVENT", "Hillcrest"},
+                 {"GRADE", "150"},
+                 {"RESULT", "0.0"}});
+  table_open("CHESS3");
+  index_open("CH4");
+  append_values({{"GAME_NO", "2"},
+                 {"DATE", "19910402"},
+                 {"EVENT", "County"},
+                 {"GRADE", "160"},
+                 {"RESULT", "1.0"}});
+  append_values({{"GAME_NO", "1"},
+                 {"DATE", "19910401"},
+                 {"EVENT", "County"},
+                 {"GRADE", "155"},
+                 {"RESULT", "0.0"}});
+  close_all();
+}
+
+void CoreTest::SetUp() {
+  make_small_club();
+  auto backend = std::make_unique<RecordingBackend>();
+  backend_ = backend.get();
+  platform_start(std::move(backend));
+  windows_reset();
+  entry_fields_reset();
+  store_reset();
+}
+
+void CoreTest::TearDown() {
+  windows_reset();
+  entry_fields_reset();
+  store_reset();
+}
+
+}  // namespace cb::test

@@ -1,0 +1,85 @@
+// What the program's tests share: a scratch directory holding the club's files (the tests run
+// in it), a headless screen that keeps the screen of every flush, and a recorder of reported
+// errors.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "clubbook/platform/error_report.h"
+#include "clubbook/platform/headless_backend.h"
+#include "clubbook/platform/platform.h"
+
+namespace cb::test {
+
+// A fresh directory that is the current directory while it lives.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+// Keeps the screen of each flush (the terminal is brought up to date there, before every key
+// wait and before long work).
+class RecordingBackend : public HeadlessBackend {
+ public:
+  void flush(const VideoMemory& video, const CursorState& cursor) override;
+  std::vector<VideoMemory> flushed_screens;
+};
+
+struct ReportedError {
+  int number;
+  std::vector<std::string> texts;
+};
+
+class ErrorRecorder {
+ public:
+  ErrorRecorder();
+  ~ErrorRecorder();
+  const std::vector<ReportedError>& errors() const { return errors_; }
+
+ private:
+  std::vector<ReportedError> errors_;
+  ErrorReporter previous_;
+};
+
+// A screen row (UTF-8) with its trailing blanks cut off, of the screen now or of a kept one.
+std::string screen_row(int row);
+std::string screen_row(const VideoMemory& screen, int row);
+// Columns [col, col + count) of a screen row (UTF-8).
+std::string screen_cells(int row, int col, int count);
+std::string screen_cells(const VideoMemory& screen, int row, int col, int count);
+// Whether any row of the screen holds the text.
+bool screen_shows(const VideoMemory& screen, const std::string& text);
+
+// Appends a record to the selected table: the named fields from texts (numbers right-aligned),
+// the rest blank.
+void append_values(const std::vector<std::pair<std::string, std::string>>& values);
+
+// The program's files, empty, in the current directory, then a few records: the options
+// record, three club games and two personal games.
+void make_small_club();
+
+// A fresh store, window table and headless screen; the test owns the keys.
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  RecordingBackend& backend() { return *backend_; }
+  void keys(std::initializer_list<int> codes) { backend_->push_keys(codes); }
+
+  ScratchDirectory dir_;
+
+ private:
+  RecordingBackend* backend_ = nullptr;
+};
+
+}  // namespace cb::test
