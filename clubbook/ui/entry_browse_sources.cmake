@@ -1,5 +1,10 @@
 # Field entry and the browse and edit facility: sources of cb_ui and their tests.
 set(CB_UI_ENTRY_BROWSE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/browse_boxes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/browse_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/browse_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/browse_run.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/browse_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entry_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entry_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entry_read.cpp
@@ -8,5 +13,6 @@ set(CB_UI_ENTRY_BROWSE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/entry_template.cpp
 )
 set(CB_UI_ENTRY_BROWSE_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/tests/browse_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/entry_read_test.cpp
 )

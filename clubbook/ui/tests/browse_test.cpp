@@ -1,0 +1,177 @@
+// Browse and edit over a real table and index: what the screens show and what the files hold
+// afterwards.
+#include "clubbook/platform/keys.h"
+#include "clubbook/ui/tests/browse_test_support.h"
+
+namespace cb::test {
+namespace {
+
+const std::vector<GameRow> kThreeGames = {
+    {"30", "Leeds", "1.0"}, {"10", "York", "0.5"}, {"20", "Hull", "0.0"}};
+
+TEST_F(BrowseTest, EmptyTableShowsBlankLinesAndAddBlankMakesRecordOne) {
+  keys({'a'});
+  text("7");
+  keys({key::kEnter});
+  text("Bath");
+  keys({key::kEnter, '1', '.', key::kEnter, 'x'});
+  EXPECT_EQ(browse_records(browse_layout(), nullptr), 0);
+
+  // Before the Add every line shows blank fields and a blank mark.
+  for (int line = 0; line < kBrowseLines; ++line) {
+    EXPECT_EQ(line_at_key(0, line), "               .  ") << line;
+  }
+  EXPECT_EQ(row_at_key(0, 0), " Help   Modify   Add   Position   Find   Exit");
+  // The new record is edited on line 0, then shown there as record 1.
+  EXPECT_EQ(backend().cursors.at(1).row, kFirstLineRow);
+  EXPECT_EQ(line_at_key(waits() - 1, 0), "   7 Bath     1.0 ");
+  std::vector<FileRecord> records = file_records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].mark, ' ');
+  EXPECT_EQ(records[0].game_no, "  7");
+  EXPECT_EQ(records[0].event, "Bath    ");
+  EXPECT_EQ(records[0].result, "1.0");
+  EXPECT_EQ(games_in_index_order(), std::vector<std::string>{"  7"});
+}
+
+TEST_F(BrowseTest, BrowsingWithoutChangesLeavesTheFileAsItWas) {
+  add_games({{"5", "Leeds", ""}, {"6", "", ""}});
+  std::string before = read_bytes(table_path());
+  keys({key::kDown, key::kPgDn, key::kPgUp, 'e', key::kPgDn, 'z', 't', 'b', 'x'});
+  browse_records(browse_layout(), edit_layout());
+  EXPECT_EQ(read_bytes(table_path()), before);
+}
+
+TEST_F(BrowseTest, PageDownOnAShortTableStopsOnTheLastRecord) {
+  add_games(kThreeGames);
+  keys({key::kPgDn, key::kPgDn, key::kDown, 'x'});
+  browse_records(browse_layout(), nullptr);
+  // In GAME_NO order: 10, 20, 30.
+  EXPECT_EQ(line_at_key(0, 0), "  10 York     0.5 ");
+  EXPECT_EQ(line_at_key(0, 2), "  30 Leeds    1.0 ");
+  EXPECT_EQ(backend().cursors.at(0).row, kFirstLineRow);
+  EXPECT_EQ(backend().cursors.at(1).row, kFirstLineRow + 2);
+  // The second Page Down and Down on the last record change nothing.
+  EXPECT_EQ(screen_at_key(2), screen_at_key(1));
+  EXPECT_EQ(backend().cursors.at(2).row, kFirstLineRow + 2);
+  EXPECT_EQ(screen_at_key(3), screen_at_key(1));
+  EXPECT_EQ(backend().cursors.at(3).row, kFirstLineRow + 2);
+}
+
+TEST_F(BrowseTest, FindPastTheLastKeyShowsTheEndOfFileBox) {
+  add_games(kThreeGames);
+  keys({'f'});
+  text("999");
+  keys({key::kEnter, ' ', 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_TRUE(screen_has(1, "Find Index: GAMENO.NDX"));
+  std::size_t box = waits() - 2;
+  EXPECT_TRUE(screen_has(box, " The end of the file was reached finding data: "));
+  EXPECT_TRUE(screen_has(box, "999"));
+  // The current record does not change.
+  EXPECT_EQ(screen_at_key(waits() - 1), screen_at_key(0));
+  EXPECT_EQ(backend().cursors.back().row, kFirstLineRow);
+}
+
+struct RecordCase {
+  const char* typed;
+  const char* top_line;  // line 0 afterwards
+};
+
+class RecordBoxTest : public BrowseTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(RecordBoxTest, MovesOnlyToARecordThatExists) {
+  add_games(kThreeGames);
+  keys({'r'});
+  text(GetParam().typed);
+  keys({key::kEnter, 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_TRUE(screen_has(1, " Record Number Command "));
+  EXPECT_TRUE(screen_has(1, "Records in Database:        3"));
+  EXPECT_EQ(line_at_key(waits() - 1, 0), GetParam().top_line);
+  EXPECT_EQ(backend().cursors.back().row, kFirstLineRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordBoxTest,
+                         ::testing::Values(RecordCase{"5", "  10 York     0.5 "},
+                                           RecordCase{"0", "  10 York     0.5 "},
+                                           RecordCase{"-1", "  10 York     0.5 "},
+                                           RecordCase{"1", "  30 Leeds    1.0 "},
+                                           RecordCase{"3.7", "  20 Hull     0.0 "}));
+
+TEST_F(BrowseTest, SelectIndexThenFind) {
+  add_games(kThreeGames);
+  index_select(-1);
+  go_top();
+  // S opens the index menu on the index Find would use; Up, Enter chooses record order and
+  // back; then Find 15 in GAME_NO order.
+  keys({'s', key::kUp, key::kEnter, 's', key::kDown, key::kEnter, 'f'});
+  text("15");
+  keys({key::kEnter, 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_EQ(line_at_key(0, 0), "  30 Leeds    1.0 ");
+  EXPECT_EQ(line_at_key(0, 1), "  10 York     0.5 ");
+  EXPECT_TRUE(screen_has(1, "GAMENO.NDX"));
+  EXPECT_TRUE(screen_has(1, "Record Number Ordering"));
+  // After record order was chosen again, the menu starts on it; Down picks the index.
+  EXPECT_EQ(line_at_key(3, 0), "  30 Leeds    1.0 ");
+  // In GAME_NO order the same record heads the screen, with nothing after it.
+  EXPECT_EQ(line_at_key(6, 0), "  30 Leeds    1.0 ");
+  EXPECT_EQ(line_at_key(6, 1), "               .  ");
+  // 20 is the first game number not below 15.
+  EXPECT_EQ(line_at_key(waits() - 1, 0), "  20 Hull     0.0 ");
+  EXPECT_EQ(line_at_key(waits() - 1, 1), "  30 Leeds    1.0 ");
+  EXPECT_EQ(index_selected(), index_);
+}
+
+TEST_F(BrowseTest, EOnlyOnTheBrowseScreenAndZOnlyOnTheEditScreen) {
+  add_games(kThreeGames);
+  keys({'z', 'e', 'e', 'z', 'x'});
+  browse_records(browse_layout(), edit_layout());
+  EXPECT_EQ(row_at_key(0, 0), " Help   Modify   Add   Position   Find   Edit     Exit");
+  EXPECT_EQ(screen_at_key(1), screen_at_key(0));
+  EXPECT_EQ(row_at_key(2, 0), " Help   Modify   Add   Position   Find   Browse   Exit");
+  EXPECT_EQ(row_at_key(2, kDataTop + 1), "  Game number   10");
+  EXPECT_EQ(screen_at_key(3), screen_at_key(2));
+  EXPECT_EQ(screen_at_key(4), screen_at_key(0));
+}
+
+TEST_F(BrowseTest, EditOnlyBrowseHasNoSwitchAndEAndZDoNothing) {
+  add_games(kThreeGames);
+  keys({'e', 'z', key::kPgDn, 'x'});
+  edit_records(nullptr, edit_layout());
+  EXPECT_EQ(row_at_key(0, 0), " Help   Modify   Add   Position   Find   Exit");
+  EXPECT_EQ(screen_at_key(1), screen_at_key(0));
+  EXPECT_EQ(screen_at_key(2), screen_at_key(0));
+  // Page Down on the edit screen shows the next record.
+  EXPECT_EQ(row_at_key(3, kDataTop + 1), "  Game number   20");
+}
+
+TEST_F(BrowseTest, EscInTheBarDoesNothingAndLettersGoToAnOpenPulldown) {
+  add_games(kThreeGames);
+  // Esc in the bar; Right to Modify, Enter opens its pull-down, D there is "Delete Record";
+  // Esc closes the pull-down only, Esc in the bar again nothing; U with the bar active
+  // undeletes.
+  keys({key::kEsc, key::kRight, key::kEnter, 'd', key::kEsc, key::kEsc, 'u', 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_EQ(screen_at_key(1), screen_at_key(0));
+  EXPECT_TRUE(screen_has(3, "Modify Record"));
+  EXPECT_TRUE(screen_has(4, "Modify Record"));
+  EXPECT_FALSE(screen_has(5, "Modify Record"));
+  EXPECT_EQ(line_at_key(5, 0), "* 10 York     0.5 ");
+  EXPECT_EQ(screen_at_key(6), screen_at_key(5));
+  EXPECT_EQ(line_at_key(7, 0), "  10 York     0.5 ");
+  std::vector<FileRecord> records = file_records();
+  EXPECT_EQ(records[1].mark, ' ');
+}
+
+TEST_F(BrowseTest, DeleteMarkIsOnTheFileAtOnce) {
+  add_games(kThreeGames);
+  keys({key::kDown, 'd', 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_EQ(line_at_key(2, 1), "* 20 Hull     0.0 ");
+  EXPECT_EQ(file_records()[2].mark, '*');
+}
+
+}  // namespace
+}  // namespace cb::test
