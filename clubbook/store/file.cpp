@@ -12,6 +12,8 @@
 namespace cb {
 namespace {
 
+constexpr std::size_t kMappedReadLimit = 4096;
+
 struct FaultPlan {
   int writes_before = 0;
   WriteFault fault = WriteFault::kNone;
@@ -117,8 +119,11 @@ void File::map_for_reading() const {
 
 bool File::read_at(std::int64_t offset, void* bytes, std::size_t count) const {
   if (offset < 0 || offset + static_cast<std::int64_t>(count) > size_) return false;
-  if (offset + count > map_length_) map_for_reading();
-  if (offset + count <= map_length_) {
+  // Record-sized reads come from the mapping; long sequential runs are read directly, so that
+  // a scan over a whole table does not keep all of it mapped in memory.
+  bool small = count <= kMappedReadLimit;
+  if (small && offset + count > map_length_) map_for_reading();
+  if (small && offset + count <= map_length_) {
     std::memcpy(bytes, map_ + offset, count);
     return true;
   }

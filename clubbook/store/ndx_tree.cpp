@@ -179,12 +179,12 @@ bool NdxIndex::descend(std::uint32_t from, NdxCursor* cursor, bool to_last) cons
 
 bool NdxIndex::next(NdxCursor* cursor) const {
   if (!cursor->valid()) return false;
-  auto saved = cursor->path;
   auto& [leaf, pos] = cursor->path.back();
   if (pos + 1 < count(block(leaf))) {
     ++pos;
     return true;
   }
+  auto saved = cursor->path;
   while (true) {
     cursor->path.pop_back();
     if (cursor->path.empty()) break;
@@ -202,12 +202,12 @@ bool NdxIndex::next(NdxCursor* cursor) const {
 
 bool NdxIndex::previous(NdxCursor* cursor) const {
   if (!cursor->valid()) return false;
-  auto saved = cursor->path;
   auto& pos = cursor->path.back().second;
   if (pos > 0) {
     --pos;
     return true;
   }
+  auto saved = cursor->path;
   while (true) {
     cursor->path.pop_back();
     if (cursor->path.empty()) break;
@@ -512,28 +512,42 @@ bool NdxIndex::remove(const unsigned char* old_key, std::uint32_t rec) {
   return write_changes();
 }
 
-bool NdxIndex::rebuild(const std::vector<NdxEntryView>& sorted) {
+bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::size_t)>& entry) {
   const int g = header_.group_length;
   const int length = header_.key_length;
+  // The whole new file is laid out in memory first, so its size is reserved up front.
+  std::size_t blocks = 1;
+  for (std::size_t nodes = std::max<std::size_t>(1, (total + capacity_ - 1) / capacity_);;
+       nodes = (nodes + capacity_) / (capacity_ + 1)) {
+    blocks += nodes;
+    if (nodes == 1) break;
+  }
+  image_.clear();
+  image_.shrink_to_fit();
+  image_.reserve(blocks * kNdxBlockSize);
   image_.assign(kNdxBlockSize, 0);
   header_.block_count = 1;
+  // A node built, with where its largest key lies in the image.
   struct Built {
     std::uint32_t number;
-    const unsigned char* high;
+    std::size_t high;
   };
   std::vector<Built> level;
-  for (std::size_t start = 0; start < sorted.size() || level.empty(); start += capacity_) {
+  for (std::size_t start = 0; start < total || level.empty(); start += capacity_) {
     std::uint32_t number = new_block();
     unsigned char* b = image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
-    std::size_t end = std::min(sorted.size(), start + capacity_);
+    std::size_t end = std::min(total, start + capacity_);
     put_u16(b, static_cast<int>(end - start));
+    std::size_t high = 0;
     for (std::size_t i = start; i < end; ++i) {
+      NdxEntryView view = entry(i);
       unsigned char* e = b + kNodeHeader + (i - start) * g;
-      put_u32(e + 4, sorted[i].record);
-      std::memcpy(e + 8, sorted[i].key, length);
+      put_u32(e + 4, view.record);
+      std::memcpy(e + 8, view.key, length);
+      high = static_cast<std::size_t>(e + 8 - image_.data());
     }
-    level.push_back({number, end > start ? sorted[end - 1].key : nullptr});
-    if (sorted.empty()) break;
+    level.push_back({number, high});
+    if (total == 0) break;
   }
   while (level.size() > 1) {
     std::vector<Built> upper;
@@ -548,7 +562,7 @@ bool NdxIndex::rebuild(const std::vector<NdxEntryView>& sorted) {
       for (std::size_t i = 0; i < take; ++i) {
         unsigned char* e = b + kNodeHeader + i * g;
         put_u32(e, level[start + i].number);
-        if (i + 1 < take) std::memcpy(e + 8, level[start + i].high, length);
+        if (i + 1 < take) std::memcpy(e + 8, image_.data() + level[start + i].high, length);
       }
       upper.push_back({number, level[start + take - 1].high});
       start += take;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -94,8 +95,8 @@ class NdxIndex {
   // Adds or removes one entry and writes the changed blocks. Report 160 (140 on a damaged tree).
   bool insert(const unsigned char* key, std::uint32_t record);
   bool remove(const unsigned char* key, std::uint32_t record);
-  // Rebuilds the whole file from entries already in (key, record) order.
-  bool rebuild(const std::vector<NdxEntryView>& sorted);
+  // Rebuilds the whole file from count entries already in (key, record) order.
+  bool rebuild(std::size_t count, const std::function<NdxEntryView(std::size_t)>& entry);
 
   // Structural check for tests and the checker: every problem found, as text.
   std::vector<std::string> check_structure() const;

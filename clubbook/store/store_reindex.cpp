@@ -1,5 +1,7 @@
 // Rebuilding an index from its table: every record's key is read in record order, the keys
 // are sorted by (key, record number), and the tree is written bottom up.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -31,14 +33,6 @@ bool for_each_record(TableState& t, Visit visit) {
   return true;
 }
 
-// A unique index keeps only the first record of each key.
-template <typename Same>
-void keep_first_of_each_key(std::vector<NdxEntryView>* entries, Same same) {
-  auto end = std::unique(entries->begin(), entries->end(),
-                         [&](const NdxEntryView& a, const NdxEntryView& b) { return same(a, b); });
-  entries->erase(end, entries->end());
-}
-
 bool rebuild_numeric(StoreState& s, TableState& t, IndexState& index) {
   std::vector<std::pair<double, std::uint32_t>> keys;
   keys.reserve(static_cast<std::size_t>(t.dbf->record_count()));
@@ -52,20 +46,15 @@ bool rebuild_numeric(StoreState& s, TableState& t, IndexState& index) {
   });
   if (!read) return false;
   std::sort(keys.begin(), keys.end());
-  std::vector<NdxEntryView> entries;
-  entries.reserve(keys.size());
-  for (const auto& entry : keys) {
-    entries.push_back({entry.second, reinterpret_cast<const unsigned char*>(&entry.first)});
-  }
   if (index.ndx->header().unique) {
-    keep_first_of_each_key(&entries, [](const NdxEntryView& a, const NdxEntryView& b) {
-      double x, y;
-      std::memcpy(&x, a.key, sizeof x);
-      std::memcpy(&y, b.key, sizeof y);
-      return x == y;
-    });
+    // A unique index keeps only the first record of each key.
+    auto end = std::unique(keys.begin(), keys.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; });
+    keys.erase(end, keys.end());
   }
-  return index.ndx->rebuild(entries);
+  return index.ndx->rebuild(keys.size(), [&](std::size_t i) {
+    return NdxEntryView{keys[i].second, reinterpret_cast<const unsigned char*>(&keys[i].first)};
+  });
 }
 
 bool rebuild_character(StoreState& s, TableState& t, IndexState& index) {
@@ -85,15 +74,15 @@ bool rebuild_character(StoreState& s, TableState& t, IndexState& index) {
     int c = std::memcmp(&keys[a * length], &keys[b * length], length);
     return c < 0 || (c == 0 && a < b);
   });
-  std::vector<NdxEntryView> entries;
-  entries.reserve(order.size());
-  for (std::uint32_t i : order) entries.push_back({i + 1, &keys[i * length]});
   if (index.ndx->header().unique) {
-    keep_first_of_each_key(&entries, [&](const NdxEntryView& a, const NdxEntryView& b) {
-      return std::memcmp(a.key, b.key, length) == 0;
+    auto end = std::unique(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return std::memcmp(&keys[a * length], &keys[b * length], length) == 0;
     });
+    order.erase(end, order.end());
   }
-  return index.ndx->rebuild(entries);
+  return index.ndx->rebuild(order.size(), [&](std::size_t i) {
+    return NdxEntryView{order[i] + 1, &keys[order[i] * length]};
+  });
 }
 
 bool rebuild(StoreState& s, IndexState& index) {
@@ -102,6 +91,7 @@ bool rebuild(StoreState& s, IndexState& index) {
     bool rebuilt =
         index.ndx->numeric() ? rebuild_numeric(s, t, index) : rebuild_character(s, t, index);
     blank_record(t);
+    malloc_trim(0);  // the sort's memory goes back to the system, not only to the heap
     return rebuilt;
   } catch (const std::bad_alloc&) {
     blank_record(t);
