@@ -8,6 +8,7 @@ It waits through the real 5-second page waits, so it takes about half a minute.
 import os
 import re
 import shlex
+import signal
 import subprocess
 import sys
 import tempfile
@@ -107,14 +108,15 @@ def start(command, workdir):
     return rc
 
 
-def wait_for_exit(rc):
+def wait_for_exit(rc, expected="0"):
     deadline = time.monotonic() + 10
     while not os.path.exists(rc):
         check(time.monotonic() < deadline, "userguide did not end")
         time.sleep(0.05)
     time.sleep(0.2)
     with open(rc) as f:
-        check(f.read().strip() == "0", "exit code is not 0")
+        code = f.read().strip()
+    check(code == expected, "exit code is %s, not %s" % (code, expected))
 
 
 def run_on_terminal(workdir):
@@ -188,6 +190,33 @@ def run_with_pages_redirected(workdir):
     tmux("kill-server")
 
 
+def run_ended_by_signal(workdir):
+    """A signal during a page wait ends the viewer with the terminal put back."""
+    modes = os.path.join(workdir, "modes.txt")
+    rc = start("%s; code=$?; stty -a > %s; (exit $code)" % (shlex.quote(USERGUIDE),
+                                                         shlex.quote(modes)), workdir)
+    wait_until("the main menu", shows(MAIN_MENU[-1]), 5)
+    type_line("e")
+    wait_until("the page", shows("When to delete records."), 5)
+    shell = tmux("display-message", "-p", "#{pane_pid}").stdout.strip()
+    viewer = subprocess.run(["ps", "-o", "pid=", "--ppid", shell], capture_output=True,
+                            text=True).stdout.split()
+    check(len(viewer) == 1, "cannot find the viewer's process under %s" % shell)
+    pid = int(viewer[0])
+    os.kill(pid, signal.SIGTERM)
+    try:
+        wait_for_exit(rc, str(128 + signal.SIGTERM))
+    finally:
+        try:
+            os.kill(pid, signal.SIGKILL)  # a viewer that ignored the signal must not stay
+        except ProcessLookupError:
+            pass
+    with open(modes) as f:
+        flags = f.read().split()
+    check("icanon" in flags and "echo" in flags, "the terminal modes were not put back")
+    tmux("kill-server")
+
+
 def kill_servers():
     global SOCKET
     for SOCKET in USED_SOCKETS:
@@ -212,6 +241,8 @@ def main():
             run_on_terminal(workdir)
         with tempfile.TemporaryDirectory() as workdir:
             run_with_pages_redirected(workdir)
+        with tempfile.TemporaryDirectory() as workdir:
+            run_ended_by_signal(workdir)
     except (Failed, subprocess.TimeoutExpired) as failure:
         print("FAIL:", failure)
         print("0 passed, 1 failed")
