@@ -206,11 +206,9 @@ def run_ended_by_signal(workdir):
     os.kill(pid, signal.SIGTERM)
     try:
         wait_for_exit(rc, str(128 + signal.SIGTERM))
-    finally:
-        try:
-            os.kill(pid, signal.SIGKILL)  # a viewer that ignored the signal must not stay
-        except ProcessLookupError:
-            pass
+    except Failed:
+        os.kill(pid, signal.SIGKILL)  # a viewer that did not end must not stay behind
+        raise
     with open(modes) as f:
         flags = f.read().split()
     check("icanon" in flags and "echo" in flags, "the terminal modes were not put back")
