@@ -173,5 +173,108 @@ TEST_F(BrowseTest, DeleteMarkIsOnTheFileAtOnce) {
   EXPECT_EQ(file_records()[2].mark, '*');
 }
 
+std::vector<GameRow> nine_games() {
+  std::vector<GameRow> rows;
+  for (int n = 1; n <= 9; ++n) rows.push_back({std::to_string(n), "E" + std::to_string(n), "1.0"});
+  return rows;
+}
+
+TEST_F(BrowseTest, ModifyEndedByPageDownWritesTheRecordAndPagesDown) {
+  add_games(kThreeGames);
+  keys({'m', key::kEnter});
+  text("Bradford");
+  keys({key::kPgDn, 'x'});
+  browse_records(browse_layout(), nullptr);
+  // While it is edited the record's fields are in 0x70, the rest of the line as it was.
+  EXPECT_EQ(backend().screens.at(1).attr_at(kFirstLineRow, 6), 0x70);
+  EXPECT_EQ(backend().screens.at(1).attr_at(kFirstLineRow + 1, 6), 0x07);
+  EXPECT_EQ(line_at_key(waits() - 1, 0), "  10 Bradford 0.5 ");
+  EXPECT_EQ(backend().screens.back().attr_at(kFirstLineRow, 6), 0x07);
+  EXPECT_EQ(backend().cursors.back().row, kFirstLineRow + 2);
+  EXPECT_EQ(file_records()[1].event, "Bradford");
+}
+
+TEST_F(BrowseTest, ModifiedKeyIsInTheIndexAtOnce) {
+  add_games(kThreeGames);
+  keys({'m', key::kCtrlY, '4', '0', key::kEnter, key::kCtrlW, 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_EQ(file_records()[1].game_no, " 40");
+  EXPECT_EQ(games_in_index_order(), (std::vector<std::string>{" 20", " 30", " 40"}));
+}
+
+TEST_F(BrowseTest, EscWhileModifyingDropsTheChanges) {
+  add_games(kThreeGames);
+  std::string before = read_bytes(table_path());
+  keys({'m', '9', '9', key::kEnter, 'Q', key::kEsc, 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_EQ(line_at_key(waits() - 1, 0), "  10 York     0.5 ");
+  EXPECT_EQ(read_bytes(table_path()), before);
+}
+
+TEST_F(BrowseTest, AltAWhileAddingAppendsAndStartsTheNextRecord) {
+  keys({'a', '5', key::kEnter, 'E', key::alt('A'), '6', key::kCtrlW, 'x'});
+  browse_records(browse_layout(), nullptr);
+  // The second new record is edited on the line after the first.
+  EXPECT_EQ(backend().cursors.at(5).row, kFirstLineRow + 1);
+  EXPECT_EQ(line_at_key(waits() - 1, 0), "   5 E         .  ");
+  EXPECT_EQ(line_at_key(waits() - 1, 1), "   6           .  ");
+  std::vector<FileRecord> records = file_records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].event, "E       ");
+  EXPECT_EQ(records[1].game_no, "  6");
+  EXPECT_EQ(games_in_index_order(), (std::vector<std::string>{"  5", "  6"}));
+}
+
+TEST_F(BrowseTest, AddCopyAppendsTheCurrentRecordAgain) {
+  add_games(kThreeGames);
+  keys({'c', key::kCtrlW, 'x'});
+  browse_records(browse_layout(), nullptr);
+  std::vector<FileRecord> records = file_records();
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[3].game_no, " 10");
+  EXPECT_EQ(records[3].event, "York    ");
+  // In GAME_NO order the copy stands next to its original.
+  EXPECT_EQ(line_at_key(waits() - 1, 0), "  10 York     0.5 ");
+  EXPECT_EQ(line_at_key(waits() - 1, 1), "  10 York     0.5 ");
+  EXPECT_EQ(line_at_key(waits() - 1, 2), "  20 Hull     0.0 ");
+}
+
+TEST_F(BrowseTest, DownOnTheLastLineScrollsAndBottomPutsTheLastRecordOnTheLastLine) {
+  add_games(nine_games());
+  keys({key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, 't',
+        'b', key::kUp, 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_EQ(backend().cursors.at(6).row, kFirstLineRow + 6);
+  EXPECT_EQ(line_at_key(6, 0), "   1 E1       1.0 ");
+  // The seventh Down scrolls by one: record 8 appears on the last line.
+  EXPECT_EQ(line_at_key(7, 0), "   2 E2       1.0 ");
+  EXPECT_EQ(line_at_key(7, 6), "   8 E8       1.0 ");
+  EXPECT_EQ(backend().cursors.at(7).row, kFirstLineRow + 6);
+  EXPECT_EQ(line_at_key(8, 0), "   1 E1       1.0 ");
+  EXPECT_EQ(backend().cursors.at(8).row, kFirstLineRow);
+  EXPECT_EQ(line_at_key(9, 6), "   9 E9       1.0 ");
+  EXPECT_EQ(backend().cursors.at(9).row, kFirstLineRow + 6);
+  EXPECT_EQ(backend().cursors.at(10).row, kFirstLineRow + 5);
+}
+
+TEST_F(BrowseTest, HelpShowsTheCommandKeysAndPutsTheScreenBack) {
+  add_games(kThreeGames);
+  keys({'h', ' ', 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_TRUE(screen_has(1, " Help "));
+  EXPECT_TRUE(screen_has(1, "X  Exit."));
+  EXPECT_TRUE(screen_has(1, "<Up or Down Arrow>  Move to the previous/next record."));
+  EXPECT_EQ(screen_at_key(2), screen_at_key(0));
+}
+
+TEST_F(BrowseTest, BrowseEndsWithAClearedScreenAndItsOrderKept) {
+  add_games(kThreeGames);
+  keys({key::alt('X')});
+  EXPECT_EQ(browse_records(browse_layout(), nullptr), 0);
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(row(r), "") << r;
+  EXPECT_EQ(index_selected(), index_);
+  EXPECT_EQ(lock_mode(0), 0) << "the lock mode in force before the browse comes back";
+}
+
 }  // namespace
 }  // namespace cb::test
