@@ -73,8 +73,9 @@ const char* const kIntroduction = R"--(INTRODUCTION
 This program calculates chess grades in the United Kingdom manner, from the
 games of the numbered members of a chess club and from your own games. Each
 game is scored from the opponent's grade: the grade plus 50 for a win, the
-grade minus 50 for a loss, the grade itself for a draw. A grade is the total
-of the scores divided by the number of games.
+grade minus 50 for a loss, the grade itself for a draw (the 50 is the Grade
+Movement of the options). A grade is the total of the scores divided by the
+number of games.
 
 It takes up to 999 club players, numbered 1 to 999, each with up to 999
 games, and up to 999 games of your own. A help screen is on the entry
