@@ -15,4 +15,5 @@ set(CB_CORE_REPORT_SOURCES
 set(CB_CORE_REPORT_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/report_test_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/report_streams_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/report_actions_test.cpp
 )

@@ -107,6 +107,7 @@ int ReportBackend::read_key() {
   auto printed = std::filesystem::file_size(print_file_, none);
   bool popup = video().row_bytes(kPaperRow).compare(kPaperColumn, std::string(kPaperText).size(),
                                                     kPaperText) == 0;
+  if (waits.empty()) screen_at_first_wait = video();
   waits.push_back({stdout_bytes.size(), none ? 0 : static_cast<std::size_t>(printed), popup});
   return HeadlessBackend::read_key();
 }

@@ -11,6 +11,7 @@
 
 #include "clubbook/core/tests/core_test_support.h"
 #include "clubbook/platform/headless_backend.h"
+#include "clubbook/platform/video_memory.h"
 
 namespace cb::test {
 
@@ -38,6 +39,7 @@ class ReportBackend : public HeadlessBackend {
       : HeadlessBackend(false), print_file_(std::move(print_file)) {}
   int read_key() override;
   std::vector<Wait> waits;
+  VideoMemory screen_at_first_wait;
 
  private:
   std::string print_file_;
