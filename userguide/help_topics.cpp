@@ -297,7 +297,7 @@ Command                       Key       Description
 Add Blank                     A         Add a new, blank record
 Bottom                        B         Go to the last record
 Add Copy                      C         Add a copy of the current record
-Delete Record                 D         Mark the current record
+Delete Record                 D         Mark the current record for deletion
 Edit                          E         Switch to the edit screen
 Find                          F         Find a record through the index
 Help                          H         List the command keys
