@@ -58,8 +58,10 @@ const char* const kClubs[] = {"Riverside", "Hillcrest", "Marlow Town", "Abbey Ro
 const char* const kOpponents[] = {"P.Ashby",   "R.Bellamy", "S.Carver", "T.Dawlish", "V.Elcock",
                                   "W.Fairley", "M.Gorton",  "N.Hebden", "O.Ilsley",  "J.Jarrow",
                                   "K.Kenyon",  "L.Lumley",  "D.Morcom", "E.Norland", "G.Oakes"};
-const char* const kNotes[] = {"",         "",         "",          "",       "mate",
-                              "time win", "resigned", "perpetual", "ending", "blunder"};
+// Notes that fit a win, a draw and a loss; most games have none.
+const char* const kWinNotes[] = {"", "", "", "mate", "time win", "resigned", "ending"};
+const char* const kDrawNotes[] = {"", "", "perpetual", "agreed", "ending"};
+const char* const kLossNotes[] = {"", "", "", "blunder", "resigned", "time loss", "mated"};
 
 // Sets the field of the record buffer: numbers right-aligned, texts left-aligned.
 void set_field(const char* name, const std::string& value) {
@@ -106,8 +108,13 @@ Game make_game(Sequence& seq, const char* own_name, int strength, int day_of_sea
   int roll = seq.below(100) + edge / 2;
   g.result = roll >= 62 ? "1.0" : roll >= 40 ? "0.5" : "0.0";
   g.moves = 18 + seq.below(50);
-  g.notes = kNotes[seq.below(std::size(kNotes))];
-  if (std::strcmp(g.result, "0.5") == 0 && g.notes[0] == 'm') g.notes = "agreed";
+  if (g.result[0] == '1') {
+    g.notes = kWinNotes[seq.below(std::size(kWinNotes))];
+  } else if (g.result[2] == '5') {
+    g.notes = kDrawNotes[seq.below(std::size(kDrawNotes))];
+  } else {
+    g.notes = kLossNotes[seq.below(std::size(kLossNotes))];
+  }
   return g;
 }
 

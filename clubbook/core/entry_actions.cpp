@@ -2,6 +2,7 @@
 
 #include "clubbook/core/chess_tables.h"
 #include "clubbook/core/entry_screens.h"
+#include "clubbook/core/main_menu.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/window.h"
 #if __has_include("clubbook/ui/browse.h")
@@ -21,12 +22,6 @@ inline int browse_records(int (*browse_layout)(), int (*)()) {
 namespace cb {
 
 namespace {
-
-// The menu window is current when an action starts; each action works in windows of its own.
-void take_off_current_window() {
-  window_deactivate(-1);
-  window_close(-1);
-}
 
 int browse_games(int table, int index) {
   take_off_current_window();

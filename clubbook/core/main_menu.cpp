@@ -2,10 +2,7 @@
 
 #include "clubbook/core/entry_actions.h"
 #include "clubbook/core/notice.h"
-#if __has_include("clubbook/core/report_actions.h")
 #include "clubbook/core/report_actions.h"
-#define CB_REPORTS_READY 1
-#endif
 #include "clubbook/platform/platform.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/menu.h"
@@ -112,26 +109,12 @@ int build_menu(const MainMenuActions& actions) {
 
 }  // namespace
 
-#ifndef CB_REPORTS_READY
-// Until the reports are in, their items only take the menu off.
-int report_not_ready() {
-  window_deactivate(-1);
-  window_close(-1);
-  return 0;
+void take_off_current_window() {
+  // By reference: taking a window off makes the window below it current.
+  int window = window_current();
+  window_deactivate(window);
+  window_close(window);
 }
-int club_analysis_report() {
-  return report_not_ready();
-}
-int club_summary_report() {
-  return report_not_ready();
-}
-int personal_analysis_report() {
-  return report_not_ready();
-}
-int personal_summary_report() {
-  return report_not_ready();
-}
-#endif
 
 MainMenuActions main_menu_actions() {
   return {options_browse,          club_games_browse,   personal_games_browse,
@@ -169,8 +152,7 @@ int reindex_all() {
   platform_flush();
   table_open("CHESS3");
   reindex(-1);
-  window_deactivate(-1);
-  window_close(-1);
+  take_off_current_window();
   return 0;
 }
 

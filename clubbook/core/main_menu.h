@@ -31,6 +31,10 @@ MainMenuActions main_menu_actions();
 // exit key that left it). Used by main_menu and by tests.
 int main_menu_run_once(const MainMenuActions& actions);
 
+// The action protocol: an action first takes the menu (the current window) off the screen and
+// frees it, and at its end does the same with the window it worked in.
+void take_off_current_window();
+
 // Rebuilds every index file of the three tables, saying which table comes next.
 int reindex_all();
 // Clears the screen, closes the tables and ends the program with code 0.

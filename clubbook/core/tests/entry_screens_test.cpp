@@ -128,7 +128,7 @@ TEST_F(EntryScreensTest, OptionsScreensShowDateTimeAndFreeMemoryOnRowZero) {
     std::string row0 = interior_row(0);
     EXPECT_TRUE(std::regex_search(
         row0, std::regex("^ Date & Time \\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d {10}"
-                         "Unused Memory left [ 0-9]{5}\\d {11}$")))
+                         "Unused Memory left  [ 0-9]{5}\\d {11}$")))
         << row0;
     window_deactivate(-1);
     window_close(-1);

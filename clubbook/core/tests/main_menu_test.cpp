@@ -25,8 +25,7 @@ std::string g_ran;
 template <const char* kName>
 int recording_action() {
   g_ran = kName;
-  window_deactivate(-1);
-  window_close(-1);
+  take_off_current_window();
   return 0;
 }
 
@@ -222,8 +221,16 @@ TEST_F(MainMenuTest, AfterEveryActionTheMenuComesBackOnOptionsWithoutKeepingOldW
   EXPECT_EQ(highlighted(screens[screens.size() - 2]), "Options                        ");
   // Only the full-screen window, the background and the menu are defined.
   int defined = 0;
-  for (int w = 0; w < 64; ++w) defined += window_record(w) != nullptr;
-  EXPECT_EQ(defined, 3);
+  std::string described;
+  for (int w = 0; w < 64; ++w) {
+    if (const Window* rec = window_record(w)) {
+      ++defined;
+      described += std::to_string(w) + ": " + std::to_string(rec->top) + "," +
+                   std::to_string(rec->left) + " " + std::to_string(rec->height) + "x" +
+                   std::to_string(rec->width) + "\n";
+    }
+  }
+  EXPECT_EQ(defined, 3) << described;
 }
 
 TEST_F(MainMenuTest, ReindexShowsEachMessageBeforeTheRebuildOfItsTable) {
