@@ -153,7 +153,10 @@ def main():
             run_without_terminal(workdir, "C.UTF-8", lambda line: line.encode("utf-8"))
             run_without_terminal(workdir, "C", lambda line: line.encode("cp437"))
     finally:
+        socket_path = tmux("display-message", "-p", "#{socket_path}").stdout.strip()
         tmux("kill-server")
+        if socket_path and os.path.exists(socket_path):
+            os.unlink(socket_path)
     for failure in failures:
         print("FAIL:", failure)
     print("%d passed, %d failed" % (0 if failures else 1, 1 if failures else 0))

@@ -167,7 +167,7 @@ def run_on_terminal(workdir):
     prompt_row = next(i for i, row in enumerate(rows) if row.strip() == "P")
     check(after[prompt_row][rows[prompt_row].index("P")] == ("default", "default"),
           "the shell's output after the viewer is not in the terminal's own colours")
-    tmux("kill-server")
+    kill_server()
 
 
 def run_with_pages_redirected(workdir):
@@ -187,7 +187,7 @@ def run_with_pages_redirected(workdir):
     lines = data.split("\n")
     check(lines[0] == "When to delete records." and lines[1] == "-" * 23 and data.endswith("\n")
           and "\x1b" not in data, "standard output holds %r" % data[:200])
-    tmux("kill-server")
+    kill_server()
 
 
 def run_ended_by_signal(workdir):
@@ -212,13 +212,21 @@ def run_ended_by_signal(workdir):
     with open(modes) as f:
         flags = f.read().split()
     check("icanon" in flags and "echo" in flags, "the terminal modes were not put back")
+    kill_server()
+
+
+def kill_server():
+    """Ends this run's tmux server and removes its socket file."""
+    socket_path = tmux("display-message", "-p", "#{socket_path}").stdout.strip()
     tmux("kill-server")
+    if socket_path and os.path.exists(socket_path):
+        os.unlink(socket_path)
 
 
 def kill_servers():
     global SOCKET
     for SOCKET in USED_SOCKETS:
-        tmux("kill-server")
+        kill_server()
 
 
 def run_without_terminal():
