@@ -398,18 +398,31 @@ bool NdxIndex::write_changes() {
   ++version_;
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
-  bool written = true;
-  for (std::uint32_t number : dirty_) {
-    written = written && file_->write_at(static_cast<std::int64_t>(number) * kNdxBlockSize,
-                                         image_.data() + number * kNdxBlockSize, kNdxBlockSize);
+  // New blocks first and the header last, so that until the old blocks change, the file
+  // still holds the tree it held before. Blocks that could not be written stay to be written
+  // with the next change.
+  const auto on_file = static_cast<std::uint32_t>(file_->size() / kNdxBlockSize);
+  std::stable_partition(dirty_.begin(), dirty_.end(),
+                        [&](std::uint32_t number) { return number >= on_file; });
+  std::size_t written = 0;
+  while (written < dirty_.size()) {
+    std::uint32_t number = dirty_[written];
+    if (!file_->write_at(static_cast<std::int64_t>(number) * kNdxBlockSize,
+                         image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize,
+                         kNdxBlockSize)) {
+      break;
+    }
+    ++written;
   }
-  dirty_.clear();
-  if (written && header_dirty_) {
-    written = file_->write_at(0, ndx_header_block(header_).data(), kNdxBlockSize);
-    header_dirty_ = !written;
+  dirty_.erase(dirty_.begin(), dirty_.begin() + static_cast<std::ptrdiff_t>(written));
+  if (dirty_.empty() && header_dirty_) {
+    header_dirty_ = !file_->write_at(0, ndx_header_block(header_).data(), kNdxBlockSize);
   }
-  if (!written) report_error(160, {name_});
-  return written;
+  if (!dirty_.empty() || header_dirty_) {
+    report_error(160, {name_});
+    return false;
+  }
+  return true;
 }
 
 bool NdxIndex::insert(const unsigned char* new_key, std::uint32_t rec) {

@@ -47,6 +47,13 @@ TEST(DbfTable, CountsRecordsFromTheFileLength) {
     auto table = DbfTable::open(path, "NDX-NUM.DBF");
     ASSERT_TRUE(table);
     EXPECT_EQ(table->record_count(), c.count);
+    // The next write puts the header's count right.
+    std::vector<char> record(table->record_length());
+    ASSERT_TRUE(table->read_record(1, record.data()));
+    ASSERT_TRUE(table->write_record(1, record.data()));
+    std::string header = read_file(path).substr(4, 4);
+    EXPECT_EQ(header, std::string({static_cast<char>(c.count & 0xFF),
+                                   static_cast<char>(c.count >> 8), 0, 0}));
   }
   EXPECT_TRUE(errors.errors().empty());
 }

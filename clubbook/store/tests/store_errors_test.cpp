@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "clubbook/store/create.h"
@@ -14,6 +15,11 @@
 
 namespace cb::test {
 namespace {
+
+long index_dump_count(const std::string& path) {
+  std::string out = command_output("index_dump '" + path + "' x");
+  return std::count(out.begin(), out.end(), '\n');
+}
 
 class StoreErrors : public ::testing::Test {
  protected:
@@ -225,9 +231,38 @@ TEST_F(StoreErrors, WriteFailuresAre160AndLeaveReadableFiles) {
   file_clear_write_fault();
   EXPECT_EQ(errors_.numbers(), (std::vector<int>{160, 160}));
   EXPECT_EQ(errors_.errors()[1].texts, std::vector<std::string>{"CH2.NDX"});
-  EXPECT_EQ(reindex(ch2_), 0);
-  EXPECT_EQ(store_check_index(ch2_), std::vector<std::string>());
-  EXPECT_EQ(record_count(), 4);
+  // The blocks that missed the file are written with the next change.
+  fill_record({{"PLAYER", "5"}});
+  EXPECT_EQ(append_record(), 0);
+  store_reset();
+  start_store();
+  table_open(dir_.file("CHESS2"));
+  int reopened = index_open(dir_.file("CH2"));
+  EXPECT_EQ(store_check_index(reopened), std::vector<std::string>());
+  EXPECT_EQ(record_count(), 5);
+}
+
+TEST_F(StoreErrors, IndexBlocksThatMissedTheFileAreWrittenWithTheNextChange) {
+  open_games();
+  for (int player = 10; player < 38; ++player) {  // 31 keys: the root leaf is full
+    fill_record({{"PLAYER", std::to_string(player)}});
+    ASSERT_EQ(append_record(), 0);
+  }
+  // The next key splits the leaf: the table's two writes and the new leaf land, the new root
+  // does not.
+  file_inject_write_fault(3, WriteFault::kFail);
+  fill_record({{"PLAYER", "40"}});
+  EXPECT_EQ(append_record(), -1);
+  file_clear_write_fault();
+  EXPECT_EQ(errors_.numbers(), std::vector<int>{160});
+  fill_record({{"PLAYER", "50"}});  // changes only the right leaf
+  EXPECT_EQ(append_record(), 0);
+  store_reset();
+  start_store();
+  table_open(dir_.file("CHESS2"));
+  int reopened = index_open(dir_.file("CH2"));
+  EXPECT_EQ(store_check_index(reopened), std::vector<std::string>());
+  EXPECT_EQ(index_dump_count(dir_.file("CH2.NDX")), 33);
 }
 
 TEST_F(StoreErrors, ABadDateSoughtIs515) {
