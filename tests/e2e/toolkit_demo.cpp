@@ -18,9 +18,9 @@ void show_key(int row, int count, int code) {
   std::snprintf(line, sizeof line, "%-12s %5d 0x%04X", key_name(code).c_str(), code, code);
   window_write_string(row, 2, "                                      ");
   window_write_string(row, 2, line);
-  char last[64];
-  std::snprintf(last, sizeof last, "Key %d: %-40s", count, line);
-  window_write_string(16, 2, last);
+  std::string last = "Key " + std::to_string(count) + ": " + line;
+  last.resize(54, ' ');
+  window_write_string(16, 2, last.c_str());
 }
 
 }  // namespace
