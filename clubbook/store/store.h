@@ -62,10 +62,17 @@ int delete_record(long n);
 int recall_record(long n);
 int is_deleted();
 int flush_table(int table);
+// Each open table holds a write lock over its whole file against other programs from
+// table_open to close_all; a record lock is therefore always within it, and unlocking keeps
+// the file lock. lock_table re-takes the file lock if it was ever lost (400 when another
+// program holds it).
 int lock_table(long record, int wait);
 int unlock_table(long record);
 int lock_mode(int mode);
+// A unique index keeps the first record of each key, as dBASE's own rebuild does.
 int reindex(int index);
+// Dates the header of every table that was written since it was opened; unchanged files are
+// left exactly as they were.
 int close_all();
 
 FieldRef field_ref(std::string_view name);

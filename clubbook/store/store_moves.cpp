@@ -6,7 +6,6 @@
 #include "clubbook/expr/convert.h"
 #include "clubbook/platform/error_report.h"
 #include "clubbook/store/store.h"
-#include "clubbook/store/store_moves.h"
 #include "clubbook/store/store_state.h"
 
 namespace cb {

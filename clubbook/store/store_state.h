@@ -31,7 +31,6 @@ struct TableState {
   NdxCursor cursor;          // where the selected index stands, while it is fresh
   int cursor_index = -1;
   std::uint64_t cursor_version = 0;
-  std::vector<long> record_locks;
 };
 
 struct IndexState {
@@ -69,6 +68,9 @@ class StoreState final : public ExprTables {
   double record_number(int reference) override;
   double record_count(int reference) override;
 };
+
+// Blanks the record buffer and leaves the table at end of file with no current record.
+void blank_record(TableState& table);
 
 // The state in use (made on first use). store_init and store_reset start a new one.
 StoreState& store_state();

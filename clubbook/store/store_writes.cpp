@@ -5,7 +5,6 @@
 
 #include "clubbook/platform/error_report.h"
 #include "clubbook/store/store.h"
-#include "clubbook/store/store_moves.h"
 #include "clubbook/store/store_state.h"
 
 namespace cb {
@@ -155,8 +154,8 @@ int flush_table(int reference) {
 }
 
 // Every open table holds a write lock over its whole file from open to close, so a record
-// lock is granted at once and releasing record locks keeps that file lock.
-int lock_table(long record, int wait) {
+// lock is granted at once, and releasing the record locks keeps that file lock.
+int lock_table(long /*record*/, int wait) {
   TableState* t = store_state().current();
   if (t == nullptr) {
     report_error(240, {});
@@ -166,18 +165,10 @@ int lock_table(long record, int wait) {
     report_error(400, {t->dbf->name()});
     return -1;
   }
-  if (record > 0) t->record_locks.push_back(record);
   return 0;
 }
 
-int unlock_table(long record) {
-  TableState* t = store_state().current();
-  if (t == nullptr) return 0;
-  if (record == -1) {
-    t->record_locks.clear();
-  } else {
-    std::erase(t->record_locks, record);
-  }
+int unlock_table(long /*record*/) {
   return 0;
 }
 
