@@ -101,11 +101,11 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
       kNodeHeader + header.keys_per_block * header.group_length + kPointerSize <= kNdxBlockSize &&
       (header.key_type == 0 || (header.key_type == 1 && header.key_length == 8));
   if (sound) {
-    // A header's block count may lag the file; blocks beyond both are never read.
-    std::size_t blocks = std::max<std::size_t>(file_blocks, header.block_count);
-    index->image_.resize(blocks * kNdxBlockSize, 0);
-    header.block_count = static_cast<std::uint32_t>(blocks);
-    sound = header.root >= 1 && header.root < blocks;
+    // The file's length, not the header's block count, says which blocks there are (the two
+    // agree in every sound file; the header is put right at the next change).
+    index->header_dirty_ = header.block_count != file_blocks;
+    header.block_count = static_cast<std::uint32_t>(file_blocks);
+    sound = header.root >= 1 && header.root < file_blocks;
   }
   if (!sound) {
     report_error(320, {display_name});

@@ -137,6 +137,15 @@ TEST_F(StoreErrors, KeyLengthOrTypeThatChangedIs360) {
   EXPECT_EQ(errors_.numbers(), (std::vector<int>{360, 360}));
 }
 
+TEST_F(StoreErrors, AHeaderBlockCountBeyondTheFileIsReadAsTheFileLength) {
+  int index = open_damaged_index([](std::string& b) { b[4] = b[5] = b[6] = '\xff'; });
+  ASSERT_GE(index, 0);
+  long entries = 0;
+  for (int r = go_top(); r == 0; r = skip(1)) ++entries;
+  EXPECT_EQ(entries, 594);
+  EXPECT_TRUE(errors_.errors().empty());
+}
+
 TEST_F(StoreErrors, ExpressionErrorsOfTheKeyAreTheEvaluators) {
   EXPECT_EQ(open_damaged_index([](std::string& b) { put_expression(b, "field1 +"); }), -1);
   ASSERT_EQ(errors_.errors().size(), 1u);
