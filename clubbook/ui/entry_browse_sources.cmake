@@ -18,3 +18,17 @@ set(CB_UI_ENTRY_BROWSE_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/entry_read_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/entry_table_field_test.cpp
 )
+
+# The browse in a real terminal: a small program over a games table, driven in tmux.
+if(TARGET cb_ui)
+  add_executable(browse_demo ${CMAKE_CURRENT_LIST_DIR}/tests/browse_demo.cpp)
+  target_link_libraries(browse_demo PRIVATE cb_ui)
+  find_program(TMUX tmux)
+  find_program(DBF_DUMP dbf_dump)
+  if(TMUX AND DBF_DUMP)
+    add_test(NAME e2e_browse_demo
+             COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/tests/browse_e2e.py
+                     $<TARGET_FILE:browse_demo>)
+    set_tests_properties(e2e_browse_demo PROPERTIES TIMEOUT 120)
+  endif()
+endif()
