@@ -56,9 +56,10 @@ void run_personal_analysis() {
   print_title_block(state, {"PERSONAL CHESS GRADER ANALYSIS", "-------------------------------",
                             "From Game No ", "To Game No "});
   const ChessTables& t = chess_tables();
-  range_scan_position({t.chess3, t.ch4, t.personal.game_no}, state.settings);
+  ScanOrder order = {t.chess3, t.ch4, t.personal.game_no};
+  range_scan_position(order, state.settings);
   print_column_headings(state);
-  range_scan_walk(state, t.personal.game_no, [&state] { count_game(state); });
+  range_scan_walk(state, order, [&state] { count_game(state); });
   print_totals_block(state, TotalsForm::kClosing);
   report_end(state);
 }

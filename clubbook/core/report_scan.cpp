@@ -10,10 +10,12 @@ void range_scan_position(const ScanOrder& order, const ReportSettings& settings)
   if (below_start > 0) seek_number(below_start);
 }
 
-void range_scan_walk(ReportState& state, FieldRef key, const std::function<void()>& count_game) {
+void range_scan_walk(ReportState& state, const ScanOrder& order,
+                     const std::function<void()>& count_game) {
+  if (order.table < 0) return;
   const ReportSettings& s = state.settings;
   while (!is_eof()) {
-    state.current_key = static_cast<std::int16_t>(field_integer(key));
+    state.current_key = static_cast<std::int16_t>(field_integer(order.key));
     if (state.current_key < s.range_start) {
       // below the range: passed over
     } else if (state.current_key > s.range_end) {
@@ -29,7 +31,7 @@ void range_scan_walk(ReportState& state, FieldRef key, const std::function<void(
 void range_scan(ReportState& state, const ScanOrder& order,
                 const std::function<void()>& count_game) {
   range_scan_position(order, state.settings);
-  range_scan_walk(state, order.key, count_game);
+  range_scan_walk(state, order, count_game);
 }
 
 }  // namespace cb

@@ -20,8 +20,10 @@ struct ScanOrder {
 void range_scan_position(const ScanOrder& order, const ReportSettings& settings);
 
 // From the position reached, calls count_game for each record in the range (the key is then
-// in state.current_key) and moves on until the range or the table ends.
-void range_scan_walk(ReportState& state, FieldRef key, const std::function<void()>& count_game);
+// in state.current_key) and moves on until the range or the table ends. A table that could not
+// be opened has no records: its field references then name fields of another table.
+void range_scan_walk(ReportState& state, const ScanOrder& order,
+                     const std::function<void()>& count_game);
 
 void range_scan(ReportState& state, const ScanOrder& order,
                 const std::function<void()>& count_game);

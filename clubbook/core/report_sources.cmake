@@ -17,3 +17,10 @@ set(CB_CORE_REPORT_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/report_streams_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/report_actions_test.cpp
 )
+
+# The expected report streams are kept in step with the layouts that make_expected.py encodes.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME report_expected_streams_current
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/reports/make_expected.py --check)
+endif()

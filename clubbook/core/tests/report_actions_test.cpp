@@ -3,12 +3,15 @@
 // them.
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
+#include "clubbook/core/chess_tables.h"
 #include "clubbook/core/report_actions.h"
 #include "clubbook/core/report_tally.h"
 #include "clubbook/core/tests/report_test_support.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/store/store.h"
 #include "clubbook/ui/window.h"
 
 namespace cb::test {
@@ -95,6 +98,35 @@ TEST(GameOutcomeTest, OnlyExactlyOneZeroAndAHalfAreValidResults) {
         Case{1.0000001, GameOutcome::kError}}) {
     EXPECT_EQ(game_outcome(c.result), c.outcome) << c.result;
   }
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+class MissingTableReportTest : public ReportTest {};
+
+// With CHESS3 missing at start-up its field references were found in the club games table; the
+// personal report must not count the club's games as the user's.
+TEST_F(MissingTableReportTest, MissingPersonalGamesCountNoGamesAfterTheStoreHasShownItsError) {
+  append_options({"", "", "1", "9", "54", "0", "0", "50", "Pat Example"});
+  close_all();
+  std::filesystem::remove("CHESS3.DBF");
+  store_init(3, 4, 50, 1000, 200000);
+  chess_tables_open();
+  keys(2);
+
+  run_report("personal_summary");
+
+  EXPECT_EQ(backend().keys_left(), 0u);
+  ASSERT_FALSE(errors().errors().empty());
+  EXPECT_EQ(errors().errors().front().number, 120);
+  std::string out = standard_output();
+  EXPECT_NE(out.find("\r\n Total Games " + std::string(22, ' ') + "  0\r\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\r\n Players's Grade is \r\n"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -137,11 +137,13 @@ void ReportTest::SetUp() {
   ASSERT_EQ(create_chess_files(".", {1991, 5, 23}), 0);
   ASSERT_EQ(store_init(3, 4, 50, 1000, 200000), 0);
   windows_init(5, 0, 0);
+  errors_.emplace();
   chess_tables_open();
   load_games();
 }
 
 void ReportTest::TearDown() {
+  errors_.reset();
   printer_close();
   unsetenv("CLUBBOOK_PRINTER");
   windows_reset();

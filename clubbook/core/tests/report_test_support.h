@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,13 +60,13 @@ class ReportTest : public ::testing::Test {
   std::string standard_output();
   void keys(int count);
   ReportBackend& backend() { return *backend_; }
-  const ErrorRecorder& errors() const { return errors_; }
+  const ErrorRecorder& errors() const { return *errors_; }
   std::string print_file() const { return dir_.path() + "/PRINTER.PRN"; }
 
  private:
   std::string marked(const std::string& stream, bool printer) const;
   ScratchDirectory dir_;
-  ErrorRecorder errors_;
+  std::optional<ErrorRecorder> errors_;  // installed over the error window
   ReportBackend* backend_ = nullptr;
 };
 

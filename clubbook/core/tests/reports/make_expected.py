@@ -10,9 +10,11 @@ printed bytes: {KEY} where the report waits for a key with nothing more on the s
 {PAPER} where it waits under the paper-change pop-up. The heading's notice line is written as
 {NOTICE}, today's date as DD/MM/YY and the time as HH:MM:SS.
 
-Run it from anywhere: python3 make_expected.py
+Run it from anywhere: python3 make_expected.py; with --check it writes nothing and fails when
+a kept file differs from what the layouts give.
 """
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -390,13 +392,25 @@ class Report:
 
 
 def main():
+    check = "--check" in sys.argv[1:]
     club = games("club_games.txt", CLUB_FIELDS)
     personal = games("personal_games.txt", PERSONAL_FIELDS)
+    stale = []
     for case in read_rows("cases.txt"):
         report = Report(case)
-        with open(os.path.join(HERE, report.name + ".txt"), "w", newline="") as f:
-            f.write(report.run(club, personal))
+        path = os.path.join(HERE, report.name + ".txt")
+        stream = report.run(club, personal)
+        if check:
+            with open(path, newline="") as f:
+                if f.read() != stream:
+                    stale.append(report.name)
+        else:
+            with open(path, "w", newline="") as f:
+                f.write(stream)
+    for name in stale:
+        print(f"{name}.txt differs from its layout; run make_expected.py")
+    return 1 if stale else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
