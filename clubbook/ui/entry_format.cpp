@@ -39,7 +39,8 @@ void size_text_kinds(EntryField& f) {
             : static_cast<int>(strnlen(static_cast<const char*>(f.data), kEntryMaxDataLength));
   }
   if (f.data_length <= 0) f.data_length = 1;
-  f.data_length = std::min(f.data_length, f.kind == 'D' ? kLongestConversion : kEntryMaxDataLength);
+  // Dates and numbers are formatted through the conversion buffer, which holds less.
+  f.data_length = std::min(f.data_length, f.kind == 'C' ? kEntryMaxDataLength : kLongestConversion);
   if (f.width <= 0 || f.width > f.data_length) f.width = f.data_length;
   if (f.kind != 'N') return;
   const char* source = f.picture ? f.picture : static_cast<const char*>(f.data);

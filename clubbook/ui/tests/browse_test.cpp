@@ -276,5 +276,23 @@ TEST_F(BrowseTest, BrowseEndsWithAClearedScreenAndItsOrderKept) {
   EXPECT_EQ(lock_mode(0), 0) << "the lock mode in force before the browse comes back";
 }
 
+TEST_F(BrowseTest, ARefusedKeyKeepsTheUserInTheRecord) {
+  add_games(kThreeGames);
+  ASSERT_EQ(create_index(dir_ + "/UNIQUE.NDX", "GAME_NO", true, 8, true), 0);
+  int unique = index_open(dir_ + "/UNIQUE");
+  ASSERT_GE(reindex(unique), 0);
+  index_select(index_);
+  go_top();
+  // Game 10 becomes 20, which the unique index refuses; the user is still in the record and
+  // makes it 25.
+  keys({'m', key::kCtrlY, '2', '0', key::kCtrlW, key::kCtrlY, '2', '5', key::kCtrlW, 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_EQ(errors_, std::vector<int>{340});
+  errors_.clear();
+  EXPECT_EQ(backend().cursors.at(5).row, kFirstLineRow);
+  EXPECT_EQ(file_records()[1].game_no, " 25");
+  EXPECT_EQ(games_in_index_order(), (std::vector<std::string>{" 20", " 25", " 30"}));
+}
+
 }  // namespace
 }  // namespace cb::test

@@ -323,5 +323,15 @@ TEST_F(EntryReadTest, IntegerAndLogicalFieldsStoreTheirValues) {
   EXPECT_DOUBLE_EQ(amount, -3.5);
 }
 
+TEST_F(EntryReadTest, NumericTextLongerThanAConversionIsKeptWithinIt) {
+  std::string value(200, ' ');
+  entry_add_numeric(1, 5, value.data());
+  entry_set_size(200, 10);
+  keys({'5', key::kEsc});
+  entry_read();
+  EXPECT_EQ(value.substr(0, 128), std::string(127, ' ') + "5");
+  EXPECT_EQ(value.substr(128), std::string(72, ' '));
+}
+
 }  // namespace
 }  // namespace cb::test
