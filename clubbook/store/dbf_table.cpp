@@ -117,6 +117,10 @@ bool DbfTable::read_record(long n, char* out) const {
   return true;
 }
 
+void DbfTable::prefetch_record(long n) const {
+  file_->prefetch(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_);
+}
+
 bool DbfTable::read_records(long start, long count, char* out) const {
   if (start < 1 || count < 0 || start + count - 1 > record_count() ||
       !file_->read_at(header_length_ + static_cast<std::int64_t>(start - 1) * record_length_, out,

@@ -55,6 +55,8 @@ class DbfTable {
 
   // Record n (from 1) into out (record_length bytes). Reports 140 with "Record: n".
   bool read_record(long n, char* out) const;
+  // A hint that record n will be read next.
+  void prefetch_record(long n) const;
   // Writes record n (1 to record_count). Reports 160.
   bool write_record(long n, const char* record);
   // Adds a record after the last one, with the 0x1A after it and the header count. Reports 160;

@@ -154,6 +154,11 @@ bool File::write_at(std::int64_t offset, const void* bytes, std::size_t count) {
   return true;
 }
 
+void File::prefetch(std::int64_t offset) const {
+  if (offset >= 0 && static_cast<std::size_t>(offset) < map_length_)
+    __builtin_prefetch(map_ + offset);
+}
+
 bool File::truncate(std::int64_t length) {
   if (ftruncate(fd_, length) != 0) return false;
   size_ = length;

@@ -42,6 +42,8 @@ class File {
   // Writes all bytes; false when any of them could not be written.
   bool write_at(std::int64_t offset, const void* bytes, std::size_t count);
   bool truncate(std::int64_t length);
+  // A hint that bytes at offset will be read soon.
+  void prefetch(std::int64_t offset) const;
   bool sync();
 
   // A write lock over the whole file, held by this open file against every other open of

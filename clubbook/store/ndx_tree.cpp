@@ -141,6 +141,13 @@ std::uint32_t NdxIndex::record(const NdxCursor& cursor) const {
   return get_u32(block(number) + kNodeHeader + i * header_.group_length + 4);
 }
 
+std::uint32_t NdxIndex::record_after(const NdxCursor& cursor) const {
+  const auto& [number, i] = cursor.path.back();
+  const unsigned char* b = block(number);
+  if (i + 1 >= count(b)) return 0;
+  return get_u32(b + kNodeHeader + (i + 1) * header_.group_length + 4);
+}
+
 const unsigned char* NdxIndex::key(const NdxCursor& cursor) const {
   const auto& [number, i] = cursor.path.back();
   return block(number) + kNodeHeader + i * header_.group_length + 8;
@@ -535,17 +542,21 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
     blocks += nodes;
     if (nodes == 1) break;
   }
-  image_.clear();
-  image_.shrink_to_fit();
-  image_.reserve(blocks * kNdxBlockSize);
-  image_.assign(kNdxBlockSize, 0);
-  header_.block_count = 1;
   // A node built, with where its largest key lies in the image.
   struct Built {
     std::uint32_t number;
     std::size_t high;
   };
   std::vector<Built> level;
+  {
+    // Taken before the old tree is let go: when memory runs short the index stays as it was.
+    std::vector<unsigned char> fresh;
+    fresh.reserve(blocks * kNdxBlockSize);
+    level.reserve(blocks);
+    image_.swap(fresh);
+  }
+  image_.assign(kNdxBlockSize, 0);
+  header_.block_count = 1;
   for (std::size_t start = 0; start < total || level.empty(); start += capacity_) {
     std::uint32_t number = new_block();
     unsigned char* b = image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;

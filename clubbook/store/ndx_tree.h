@@ -85,6 +85,8 @@ class NdxIndex {
   bool next(NdxCursor* cursor) const;
   bool previous(NdxCursor* cursor) const;
   std::uint32_t record(const NdxCursor& cursor) const;
+  // The record of the entry after the cursor's in the same leaf; 0 at the leaf's end.
+  std::uint32_t record_after(const NdxCursor& cursor) const;
   const unsigned char* key(const NdxCursor& cursor) const;
 
   // The entry (key, record); false when it is not there.

@@ -39,6 +39,8 @@ int load_at_cursor(TableState& t, IndexState& index) {
   t.cursor = std::move(cursor);
   t.cursor_index = t.order;
   t.cursor_version = index.ndx->version();
+  // An ordered walk reads the records in no order of the file: ask for the next one early.
+  if (std::uint32_t next = index.ndx->record_after(t.cursor)) t.dbf->prefetch_record(next);
   return 0;
 }
 

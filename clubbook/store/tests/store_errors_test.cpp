@@ -1,6 +1,7 @@
 // Every error number the store raises, each on a small damaged file or a wrong call: the
 // number and its texts are reported, and the operation returns its failure result.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -322,6 +323,45 @@ TEST_F(StoreErrors, ASecondProgramOpeningALockedTableGets400) {
   auto other_program = File::open(dir_.file("CHESS2.DBF"));
   ASSERT_TRUE(other_program);
   EXPECT_TRUE(other_program->lock_whole(false));
+}
+
+long virtual_memory_bytes() {
+  std::string status = read_file("/proc/self/status");
+  std::size_t at = status.find("VmSize:");
+  return at == std::string::npos ? 0 : std::stol(status.substr(at + 7)) * 1024;
+}
+
+TEST_F(StoreErrors, ASortThatFindsNoMemoryIs1000) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator ends the program instead";
+#else
+  ASSERT_EQ(create_table(dir_.file("WIDE.DBF"), {{"K", 'C', 100, 0}}, 2026, 1, 1), 0);
+  ASSERT_EQ(create_index(dir_.file("WIDE.NDX"), "K", false, 100, false), 0);
+  table_open(dir_.file("WIDE"));
+  for (int n = 0; n < 100000; ++n) {
+    fill_record({{"K", std::to_string(n)}});
+    ASSERT_EQ(append_record(), 0);
+  }
+  int index = index_open(dir_.file("WIDE"));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // 10 MB of keys to sort, with 4 MB of memory left to take.
+    std::vector<int> numbers;
+    set_error_reporter([&](int number, const std::vector<std::string>&) {
+      numbers.push_back(number);
+      return 0;
+    });
+    rlimit limit = {};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(virtual_memory_bytes() + (4 << 20));
+    setrlimit(RLIMIT_AS, &limit);
+    int result = reindex(index);
+    _exit(result == -1 && numbers == std::vector<int>{1000} ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
 }
 
 TEST_F(StoreErrors, CreatingWhereNoFileCanBeIs100) {
