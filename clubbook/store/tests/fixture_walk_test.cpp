@@ -145,3 +145,38 @@ TEST(FixtureSeek, ShortTextSeeksTheFirstKeyItBegins) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+TEST(FixtureChange, ATreeGrownByAnotherWriterStaysSoundUnderOurChanges) {
+  ScratchDir dir;
+  ErrorRecorder errors;
+  start_store();
+  copy_fixture("perl-xbase/ndx-char.dbf", dir);
+  copy_fixture("perl-xbase/ndx-char.ndx", dir);
+  ASSERT_GE(table_open(dir.file("ndx-char")), 0);
+  int index = index_open(dir.file("ndx-char"));
+  FieldRef v1 = field_ref("V1");
+  for (long n : {1L, 4L, 12L, 20L, 28L}) {  // new keys at both ends and in between
+    ASSERT_EQ(go_record(n), 0);
+    std::string key = n % 2 ? "0" + std::to_string(n) : "zz" + std::to_string(n);
+    std::fill_n(field_raw(v1), field_width(v1), ' ');
+    std::copy(key.begin(), key.end(), field_raw(v1));
+    ASSERT_EQ(write_record(n), 0);
+    EXPECT_EQ(store_check_index(index), std::vector<std::string>()) << n;
+  }
+  for (const char* key : {"1", "5", "9z", "a"}) {
+    fill_record({{"V1", key}});
+    ASSERT_EQ(append_record(), 0);
+  }
+  EXPECT_EQ(store_check_index(index), std::vector<std::string>());
+  auto kept = store_index_entries(index);
+  ASSERT_EQ(reindex(index), 0);
+  EXPECT_EQ(store_index_entries(index), kept);
+  EXPECT_TRUE(errors.errors().empty());
+  store_reset();
+}
+
+}  // namespace
+}  // namespace cb::test
