@@ -4,19 +4,7 @@
 #include "clubbook/core/entry_screens.h"
 #include "clubbook/core/main_menu.h"
 #include "clubbook/store/store.h"
-#include "clubbook/ui/window.h"
-#if __has_include("clubbook/ui/browse.h")
-#include "clubbook/ui/browse.h"
-#else
-// Until the browse facility is in, a browse shows its first screen and waits for a key.
-namespace cb {
-inline int browse_records(int (*browse_layout)(), int (*)()) {
-  browse_layout();
-  read_key();
-  return 0;
-}
-}  // namespace cb
-#endif
+#include "clubbook/ui/browse_records.h"
 #include "clubbook/ui/window.h"
 
 namespace cb {

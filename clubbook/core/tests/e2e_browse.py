@@ -10,7 +10,7 @@ from e2e_support import (Checks, highlighted_item, scratch_copy, start_clubbook,
                          wait_until)
 
 
-def browse(keys, title, headings, first_line):
+def browse(keys, title, headings, first_line, status=None):
     def check(clubbook, data):
         with start_clubbook(clubbook, scratch_copy(data)) as s:
             wait_for_menu(s)
@@ -20,6 +20,8 @@ def browse(keys, title, headings, first_line):
             assert title in screen[1], "title not on row 1:\n%s" % "\n".join(screen)
             assert headings in screen[3], "headings:\n%s" % "\n".join(screen)
             wait_until(lambda: first_line in s.screen()[5], "the first record line", s)
+            if status:
+                assert status in s.screen()[2], "status line:\n%s" % "\n".join(s.screen())
             s.send("x")
             wait_until(lambda: highlighted_item(s) == "Options".ljust(31), "the menu again", s)
             s.send("Escape")
@@ -33,7 +35,8 @@ def main():
     checks.run("options browse",
                browse([], " There should be only one option entry ",
                       "Opt From 1??  To    Page  Pause  Reptype   Yourname",
-                      "1   1       999   54    0      0         Alex Merriman"),
+                      "1    1       999   54    0      0         Alex Merriman             50",
+                      " Date & Time 23/05/91 14:30:00          Unused Memory left "),
                clubbook, data)
     checks.run("club games browse",
                browse(["c"], "CHESS2.DBF", "PLAYER      NAME             GAME_NO     DATE",

@@ -11,8 +11,8 @@ import sys
 from e2e_support import (Checks, highlighted_item, scratch_copy, start_clubbook, wait_for_menu,
                          wait_until)
 
-NOTICE_WIDTH = 31
-ITEMS = ["Korvane v3a  chess grading", "Use cursor keys and press enter", "", "Enter or Browse:-",
+NOTICE_WIDTH = 38
+ITEMS = ["Korvane v3a  Chess club grading system", "Use cursor keys and press enter", "", "Enter or Browse:-",
          "Options", "Chess Club games", "Personal Games", "", "Reports:-",
          "Chess Club Games Analysis", "Chess Club Games Summary", "Personal Games Analysis",
          "Personal Games Summary", "", "Other:-", "Reindex Database", "Quit"]
@@ -26,9 +26,9 @@ def index_entries(path):
 
 
 def expected_menu():
-    rows = [" " * 20 + "╒" + "═" * 4 + " Korvane v3a -  Menu -  " + "═" * 5 + "╕"]
+    rows = [" " * 20 + "╒" + "═" * 8 + " Korvane v3a -  Menu -  " + "═" * 8 + "╕"]
     rows += [" " * 20 + "│ " + item.ljust(NOTICE_WIDTH) + " │" for item in ITEMS]
-    rows.append(" " * 20 + "╘" + "═" * 33 + "╛")
+    rows.append(" " * 20 + "╘" + "═" * 40 + "╛")
     return rows
 
 

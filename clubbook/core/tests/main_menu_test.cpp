@@ -80,9 +80,9 @@ TEST_F(MainMenuTest, DrawsTheMenuFramedAtRowTwoColumnTwenty) {
   const VideoMemory& shown = backend().flushed_screens.back();
   EXPECT_EQ(screen_row(shown, 0), "");
   EXPECT_EQ(screen_row(shown, 1), "");
-  EXPECT_EQ(screen_row(shown, 2), std::string(20, ' ') + "╒" + repeated("═", 4) +
-                                      " Korvane v3a -  Menu -  " + repeated("═", 5) + "╕");
-  EXPECT_EQ(shown.attr_at(2, 26), 15);  // the title
+  EXPECT_EQ(screen_row(shown, 2), std::string(20, ' ') + "╒" + repeated("═", 8) +
+                                      " Korvane v3a -  Menu -  " + repeated("═", 8) + "╕");
+  EXPECT_EQ(shown.attr_at(2, 29), 15);  // the title
   EXPECT_EQ(shown.attr_at(2, 20), 7);   // the frame
   EXPECT_EQ(shown.attr_at(10, 20), 7);
   const std::string items[] = {kNoticeLine,
@@ -103,11 +103,11 @@ TEST_F(MainMenuTest, DrawsTheMenuFramedAtRowTwoColumnTwenty) {
                                "Reindex Database",
                                "Quit"};
   for (int i = 0; i < 17; ++i) {
-    std::string inner = items[i] + std::string(31 - items[i].size(), ' ');
+    std::string inner = items[i] + std::string(38 - items[i].size(), ' ');
     EXPECT_EQ(screen_row(shown, 3 + i), std::string(20, ' ') + "│ " + inner + " │")
         << "row " << 3 + i;
   }
-  EXPECT_EQ(screen_row(shown, 20), std::string(20, ' ') + "╘" + repeated("═", 33) + "╛");
+  EXPECT_EQ(screen_row(shown, 20), std::string(20, ' ') + "╘" + repeated("═", 40) + "╛");
   for (int r = 21; r < 25; ++r) EXPECT_EQ(screen_row(shown, r), "") << r;
   EXPECT_EQ(highlighted(shown), "Options                        ");
 }

@@ -1,0 +1,91 @@
+#include <string>
+#include <vector>
+
+#include "clubbook/core/chess_tables.h"
+#include "clubbook/core/entry_actions.h"
+#include "clubbook/core/main_menu.h"
+#include "clubbook/core/start_up.h"
+#include "clubbook/core/tests/core_test_support.h"
+#include "clubbook/store/store.h"
+#include "clubbook/ui/window.h"
+
+namespace cb::test {
+namespace {
+
+constexpr int kEnter = 13;
+
+class EntryActionsTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    start_up();
+  }
+  // The screen as it stood when the browse first waited for a key.
+  const VideoMemory* first_screen_showing(const std::string& text) {
+    for (const VideoMemory& screen : backend().flushed_screens) {
+      if (screen_shows(screen, text)) return &screen;
+    }
+    return nullptr;
+  }
+  static int defined_windows() {
+    int defined = 0;
+    for (int w = 0; w < 64; ++w) defined += window_record(w) != nullptr;
+    return defined;
+  }
+};
+
+TEST_F(EntryActionsTest, EachEntryItemBrowsesItsTableInItsOrderAndFreesItsWindows) {
+  struct Shown {
+    int column;  // of the data window's interior
+    const char* text;
+  };
+  struct Case {
+    int hot_key;
+    const char* title;
+    std::vector<Shown> first_line;  // the first record line, interior row 3
+    int table;
+    int order;
+    long record;  // the record of the first line
+  };
+  const ChessTables& t = chess_tables();
+  const Case cases[] = {
+      {'o',
+       " There should be only one option entry ",
+       {{1, "1"}, {4, "  1"}, {14, "999"}, {20, "54"}, {43, "A. Reader "}, {67, "  50"}},
+       t.chess1,
+       t.ch1,
+       1},
+      {'c',
+       "CHESS2.DBF",
+       {{2, "  2"}, {14, "B. Knight "}, {31, "  1"}, {43, "01/03/91"}, {55, "Riverside "}},
+       t.chess2,
+       t.ch3,
+       1},
+      {'p', "CHESS3.DBF", {{2, "  1"}, {14, "01/04/91"}, {26, "County "}}, t.chess3, t.ch4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    backend().flushed_screens.clear();
+    // Another order first, so the action must choose its own; the browse starts on the
+    // table's current record.
+    table_select(c.table);
+    index_select(-1);
+    go_record(c.record);
+    keys({c.hot_key, kEnter, 'x'});
+    EXPECT_LT(main_menu_run_once(main_menu_actions()), 0);
+    const VideoMemory* browse = first_screen_showing(c.title);
+    ASSERT_NE(browse, nullptr);
+    for (const Shown& shown : c.first_line) {
+      std::string text = shown.text;
+      EXPECT_EQ(screen_cells(*browse, 5, 1 + shown.column, text.size()), text) << shown.column;
+    }
+    table_select(c.table);
+    EXPECT_EQ(index_selected(), c.order);
+    // The menu, the data window and, as the action's last step, the window below them (the
+    // menu's background) are freed: only the full-screen window remains.
+    EXPECT_EQ(defined_windows(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace cb::test
