@@ -333,5 +333,19 @@ TEST_F(EntryReadTest, NumericTextLongerThanAConversionIsKeptWithinIt) {
   EXPECT_EQ(value.substr(128), std::string(72, ' '));
 }
 
+TEST_F(EntryReadTest, ClosingTheWindowReleasesItsFieldsForReuse) {
+  char value[2] = "a";
+  entry_release_after_read(0);
+  int first = entry_add_text(1, 5, value);
+  int second = entry_add_text(2, 5, value);
+  int window = window_current();
+  window_deactivate(window);
+  window_close(window);
+  EXPECT_EQ(entry_field_record(first), nullptr);
+  EXPECT_EQ(entry_field_record(second), nullptr);
+  window_define(5, 10, 10, 70);
+  EXPECT_EQ(entry_add_text(1, 5, value), second) << "last freed, first reused";
+}
+
 }  // namespace
 }  // namespace cb::test
