@@ -231,7 +231,7 @@ void window_keep_image() {
 void window_keep_background() {
   Window* w = window_current_record();
   if (!w) return;
-  on_widened(*w, [](Window& x) { x.background.emplace(x.area_bytes > 0 ? x.area_bytes : 0, 0); });
+  on_widened(*w, [](Window& x) { window_allocate_buffer(x.background, x.area_bytes); });
 }
 
 int window_set_width(int columns) {

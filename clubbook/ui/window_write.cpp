@@ -78,7 +78,9 @@ void window_write_attribute(int row, int col, const char* text, int length, int 
 }
 
 void window_repeat_char(int row, int col, char character, int count) {
-  if (count < 0) return;
+  // No pieces to write: not even the write position moves (in handle mode that would send
+  // line breaks and blanks).
+  if (count <= 0) return;
   char piece[kRepeatPiece];
   std::memset(piece, character, sizeof piece);
   int first = std::min(count, kRepeatPiece);

@@ -32,6 +32,16 @@ TEST_F(HandleOutputTest, PositioningSendsLineBreaksBlanksAndAFormFeedOnABackward
   EXPECT_EQ(stream().substr(stream().size() - 2), "xy");
 }
 
+TEST_F(HandleOutputTest, RepeatingACharacterNoTimesSendsNothing) {
+  report_window(80);
+  for (int count : {0, -4}) {
+    window_repeat_char(3, 10, '-', count);
+    EXPECT_EQ(stream(), "") << count;
+    EXPECT_EQ(window_row(), 0);
+    EXPECT_EQ(window_column(), 0);
+  }
+}
+
 TEST_F(HandleOutputTest, BlanksGoOutInPiecesOfAtMost80) {
   report_window(250);
   window_write_string(0, 200, "x");

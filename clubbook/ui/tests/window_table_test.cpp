@@ -4,6 +4,7 @@
 #include "clubbook/ui/menu.h"
 #include "clubbook/ui/menu_item_table.h"
 #include "clubbook/ui/record_table.h"
+#include "clubbook/ui/tests/failing_allocation.h"
 #include "clubbook/ui/tests/ui_test_support.h"
 #include "clubbook/ui/window.h"
 
@@ -120,6 +121,26 @@ TEST_F(WindowTableTest, ClosingTheCurrentWindowMakesTheTopWindowCurrent) {
   EXPECT_EQ(window_list_head(), window_full_screen());
 }
 
+TEST_F(WindowTableTest, ClosingTheTopWindowHandsItsPlaceToItsPredecessor) {
+  windows_init(5, 0, 0);
+  int a = window_define(1, 1, 2, 2);
+  int b = window_define(4, 4, 5, 5);
+  window_activate(a);
+  window_activate(b);
+  ASSERT_EQ(window_top(), b);
+  window_close(b);
+  EXPECT_EQ(window_top(), a);
+  EXPECT_EQ(window_current(), a);
+  EXPECT_EQ(window_record(a)->next, -1);
+  // Deactivated, a stands at the head; closing the head hands the head to its successor.
+  window_deactivate(a);
+  EXPECT_EQ(window_list_head(), a);
+  EXPECT_EQ(window_top(), window_full_screen());
+  window_close(a);
+  EXPECT_EQ(window_list_head(), window_full_screen());
+  EXPECT_EQ(window_record(window_full_screen())->previous, -1);
+}
+
 TEST_F(WindowTableTest, SelectWithANegativeReferenceOnlyAsks) {
   windows_init(5, 0, 0);
   int a = window_define(1, 1, 2, 2);
@@ -154,6 +175,32 @@ TEST_F(WindowTableTest, SettingWidthAndHeightReallocatesTheBuffers) {
   const Window& w = *window_current_record();
   EXPECT_EQ(w.image->size(), 4u * 22 * 2);
   EXPECT_FALSE(w.background.has_value());
+}
+
+TEST_F(WindowTableTest, ABufferThatCannotBeAllocatedIsReportedAndTheWindowGoesOnWithout) {
+  using KeepBuffer = void (*)();
+  const KeepBuffer keeps[] = {window_keep_image, window_keep_background};
+  for (KeepBuffer keep : keeps) {
+    windows_reset();
+    windows_init(5, 0, 0);
+    int w = window_define(2, 2, 11, 11);  // 10 x 10 cells: 200 bytes
+    std::vector<int> reported;
+    ErrorReporter installed = set_error_reporter([&](int number, const std::vector<std::string>&) {
+      reported.push_back(number);
+      return 13;
+    });
+    {
+      FailingAllocations failing(200);
+      keep();
+    }
+    set_error_reporter(std::move(installed));
+    EXPECT_EQ(reported, std::vector<int>{900});
+    EXPECT_FALSE(window_record(w)->image.has_value());
+    EXPECT_FALSE(window_record(w)->background.has_value());
+    window_activate(w);  // drawn afresh without it
+    EXPECT_TRUE(window_record(w)->displayed);
+    EXPECT_EQ(attr(2, 2), 0x1E);
+  }
 }
 
 TEST_F(WindowTableTest, GrowingPastTheTableLimitIsAFatalError920) {
