@@ -294,5 +294,16 @@ TEST_F(BrowseTest, ARefusedKeyKeepsTheUserInTheRecord) {
   EXPECT_EQ(games_in_index_order(), (std::vector<std::string>{" 20", " 25", " 30"}));
 }
 
+TEST_F(BrowseTest, PulldownsLeaveNothingBehindAcrossAnOrderChangeAndASwitch) {
+  add_games(kThreeGames);
+  keys({'e', key::kRight, key::kRight, key::kRight, key::kRight, key::kEnter, key::kDown,
+        key::kEnter, key::kUp, key::kEnter, key::kEsc, 'z', 'x'});
+  browse_records(browse_layout(), edit_layout());
+  for (int r = 1; r < 25; ++r) {
+    EXPECT_EQ(row_at_key(waits() - 1, r).find("Select Record"), std::string::npos) << r;
+  }
+  EXPECT_EQ(line_at_key(waits() - 1, 0), "  10 York     0.5 ");
+}
+
 }  // namespace
 }  // namespace cb::test
