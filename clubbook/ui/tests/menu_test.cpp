@@ -299,6 +299,40 @@ TEST_F(MenuTest, AnItemTextLongerThanTheItemWidthIsCut) {
   EXPECT_EQ(row_at(0, 6), "      short");
 }
 
+TEST_F(MenuTest, ComputedPlacesRunDownTheColumnsOrAlongTheRows) {
+  struct Case {
+    bool horizontal;
+    std::vector<std::string> rows;  // screen rows 5..7 at the first key
+    int forward;                    // the key that steps on
+  };
+  const Case cases[] = {
+      // Interior 22 wide and 3 high, item width 10: two columns of three, six places.
+      {false,
+       {"           I0        I3", "           I1        I4", "           I2        I5"},
+       key::kDown},
+      {true,
+       {"           I0        I1", "           I2        I3", "           I4        I5"},
+       key::kRight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.horizontal);
+    screens_.clear();
+    int w = window_define(5, 10, 7, 31);
+    window_record(w)->item_width = 10;
+    if (c.horizontal) menu_horizontal();
+    items_.clear();
+    for (const char* t : {"I0", "I1", "I2", "I3", "I4", "I5", "I6", "I7"}) {
+      items_.push_back(menu_add_item(t));
+    }
+    script({c.forward, c.forward, c.forward, key::kEsc});
+    EXPECT_EQ(menu_run(w), 27);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(row_at(0, 5 + r), c.rows[r]) << r;
+    // Three steps on, I3 is highlighted in its place: the second column.
+    EXPECT_EQ(attr_at(3, c.horizontal ? 6 : 5, 21), 0x70);
+    window_close(w);
+  }
+}
+
 TEST_F(MenuTest, AMenuWithoutItemsReturnsAtOnceAndShowsNothing) {
   int w = window_define(5, 5, 6, 15);
   EXPECT_EQ(menu_run(w), 0);
