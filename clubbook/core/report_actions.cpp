@@ -1,6 +1,7 @@
 #include "clubbook/core/report_actions.h"
 
 #include "clubbook/core/entry_screens.h"
+#include "clubbook/core/main_menu.h"
 #include "clubbook/core/report_runs.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/browse_records.h"
@@ -9,13 +10,11 @@
 namespace cb {
 
 void options_review() {
-  window_deactivate(-1);
-  window_close(-1);
+  take_off_current_window();
   table_open("CHESS1");
   index_open("CH1");
   edit_records(nullptr, options_edit_layout);
-  window_deactivate(-1);
-  window_close(-1);
+  take_off_current_window();
 }
 
 int club_analysis_report() {

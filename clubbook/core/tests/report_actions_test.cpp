@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "clubbook/core/chess_tables.h"
 #include "clubbook/core/report_actions.h"
@@ -28,11 +29,26 @@ ReportCase club_summary_printer_case() {
   return {};
 }
 
-// A window standing for the main menu, current and shown, as when a menu item is chosen.
-int show_menu_window() {
+struct MenuWindows {
+  int background;
+  int menu;
+};
+
+// Windows standing for the main menu's background and menu, shown, the menu current, as when a
+// menu item is chosen.
+MenuWindows show_menu_windows() {
+  int background = window_define(1, 1, 22, 78);
+  window_activate(background);
   int menu = window_define(2, 20, 20, 60);
   window_activate(menu);
-  return menu;
+  return {background, menu};
+}
+
+// The windows on the display list, from its head.
+std::vector<int> defined_windows() {
+  std::vector<int> windows;
+  for (int w = window_list_head(); w >= 0; w = window_record(w)->next) windows.push_back(w);
+  return windows;
 }
 
 class ReportActionTest : public ReportTest {};
@@ -42,7 +58,7 @@ TEST_F(ReportActionTest, ReviewTakesTheMenuAwayAndItsChangesApplyToThatReport) {
   ASSERT_EQ(c.reptype, "1");
   c.reptype = "0";  // the review turns the screen into the printer
   append_options(c);
-  int menu = show_menu_window();
+  show_menu_windows();
   // Modify, Enter down OPTION, YOURN, FROM_NO, TO_NO, PAGE and PAUSE, 1 into REPTYPE, Ctrl-W
   // (the record is written), then leave the edit screen.
   backend().push_keys(
@@ -51,7 +67,10 @@ TEST_F(ReportActionTest, ReviewTakesTheMenuAwayAndItsChangesApplyToThatReport) {
   club_summary_report();
 
   EXPECT_EQ(backend().keys_left(), 0u);
-  EXPECT_EQ(window_record(menu), nullptr) << "the menu window was not freed";
+  // The menu goes first; the window the action worked in (the background, once the edit screen
+  // has put its own windows away) goes at the end: only the full-screen window is left.
+  EXPECT_EQ(defined_windows(), std::vector<int>{window_full_screen()});
+  EXPECT_NE(window_full_screen(), -1);
   EXPECT_EQ(window_current(), window_full_screen());
   EXPECT_EQ(masked_heading(read_whole_file(print_file())),
             read_whole_file(report_test_file("club_summary_printer.txt")));
@@ -62,11 +81,12 @@ TEST_F(ReportActionTest, ReviewTakesTheMenuAwayAndItsChangesApplyToThatReport) {
 TEST_F(ReportActionTest, ReviewShowsTheOptionsEditScreenFirst) {
   ReportCase c = club_summary_printer_case();
   append_options(c);
-  show_menu_window();
+  show_menu_windows();
   backend().push_keys({kLeaveBrowse});
 
   personal_summary_report();
 
+  EXPECT_EQ(defined_windows(), std::vector<int>{window_full_screen()});
   ASSERT_FALSE(backend().waits.empty());
   EXPECT_EQ(backend().waits.front().printer_offset, 0u) << "nothing is printed before the review";
   EXPECT_TRUE(
