@@ -305,5 +305,31 @@ TEST_F(BrowseTest, PulldownsLeaveNothingBehindAcrossAnOrderChangeAndASwitch) {
   EXPECT_EQ(line_at_key(waits() - 1, 0), "  10 York     0.5 ");
 }
 
+TEST_F(BrowseTest, PageKeysMoveToTheEdgeLineFirstAndThenByAScreen) {
+  add_games(nine_games());
+  keys({key::kPgDn, key::kPgDn, key::kPgUp, key::kPgUp, 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_EQ(backend().cursors.at(1).row, kFirstLineRow + 6);
+  // The second Page Down pages: the last record stays on the same line.
+  EXPECT_EQ(line_at_key(2, 0), "   3 E3       1.0 ");
+  EXPECT_EQ(line_at_key(2, 6), "   9 E9       1.0 ");
+  EXPECT_EQ(backend().cursors.at(2).row, kFirstLineRow + 6);
+  EXPECT_EQ(backend().cursors.at(3).row, kFirstLineRow);
+  EXPECT_EQ(line_at_key(3, 0), "   3 E3       1.0 ");
+  // Page Up on line 0 goes back a screen, stopping at the first record.
+  EXPECT_EQ(line_at_key(4, 0), "   1 E1       1.0 ");
+  EXPECT_EQ(backend().cursors.at(4).row, kFirstLineRow);
+}
+
+TEST_F(BrowseTest, UpAndDownOnTheEditScreenShowThePreviousAndNextRecord) {
+  add_games(kThreeGames);
+  keys({key::kDown, key::kDown, key::kDown, key::kUp, 'x'});
+  edit_records(browse_layout(), edit_layout());
+  EXPECT_EQ(row_at_key(1, kDataTop + 1), "  Game number   20");
+  EXPECT_EQ(row_at_key(2, kDataTop + 1), "  Game number   30");
+  EXPECT_EQ(row_at_key(3, kDataTop + 1), "  Game number   30");
+  EXPECT_EQ(row_at_key(4, kDataTop + 1), "  Game number   20");
+}
+
 }  // namespace
 }  // namespace cb::test
