@@ -16,7 +16,11 @@ FILES = ["CHESS1.DBF", "CHESS2.DBF", "CHESS3.DBF", "CH1.NDX", "CH2.NDX", "CH3.ND
 
 def generate(program, root, day):
     data, spare = os.path.join(root, "data"), os.path.join(root, "spare")
-    subprocess.run(["faketime", day, program, data, spare], check=True, stdin=subprocess.DEVNULL)
+    # faketime preloads its library ahead of a sanitizer build's runtime, which would refuse it.
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "detect_leaks=0") + ":verify_asan_link_order=0"
+    subprocess.run(["faketime", day, program, data, spare], check=True, stdin=subprocess.DEVNULL,
+                   env=env)
     return data, spare
 
 

@@ -25,7 +25,11 @@ def scratch_copy(data_dir):
 
 
 def start_clubbook(clubbook, directory):
-    return TmuxSession(os.path.abspath(clubbook), cwd=directory, faketime=FAKE_TIME)
+    # faketime preloads its library ahead of a sanitizer build's runtime, which the runtime
+    # would otherwise refuse.
+    asan = os.environ.get("ASAN_OPTIONS", "detect_leaks=0")
+    env = {"ASAN_OPTIONS": asan + ":verify_asan_link_order=0"}
+    return TmuxSession(os.path.abspath(clubbook), cwd=directory, faketime=FAKE_TIME, env=env)
 
 
 def wait_for_menu(session, timeout=10.0):
