@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "clubbook/ui/tests/ui_test_support.h"
 #include "clubbook/ui/window.h"
 
@@ -50,6 +52,35 @@ TEST_F(WindowDisplayTest, AFramedFullScreenWindowHasTheInnerRectangleAndACentred
   EXPECT_EQ(attr(5, 5), 0x1E);
   window_write_string(0, 0, "x");
   EXPECT_EQ(cells(1, 1, 1), "x");
+}
+
+TEST_F(WindowDisplayTest, TitlesStandOnTheWidenedRectangle) {
+  struct Case {
+    bool frame;
+    int title_row, title_col;
+    const char* title;
+    int screen_row, screen_col;
+  };
+  // The window is defined over rows 2..6 and columns 10..20: 11 columns wide with its frame.
+  const Case cases[] = {
+      {true, 0, -1, "ab", 2, 14},   // (11 - 2) / 2
+      {true, 0, -1, "abc", 2, 14},  // (11 - 3) / 2
+      {true, 2, 3, "ab", 4, 13},    // counted from the frame's corner
+      {false, 0, -1, "abcd", 2, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    windows_reset();
+    windows_init(5, 0, 0);
+    int w = window_define(2, 10, 6, 20);
+    if (c.frame) window_frame(kDoubleFrame, 0x07);
+    window_title(c.title_row, c.title_col, c.title, 0x4F);
+    window_activate(w);
+    int length = static_cast<int>(std::string(c.title).size());
+    EXPECT_EQ(cells(c.screen_row, c.screen_col, length), c.title);
+    EXPECT_EQ(attr(c.screen_row, c.screen_col), 0x4F);
+    EXPECT_NE(attr(c.screen_row, c.screen_col - 1), 0x4F);
+  }
 }
 
 TEST_F(WindowDisplayTest, DeactivatingTheTopWindowRestoresExactlyTheCellsUnderIt) {
