@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,39 @@ TEST_F(EntryActionsTest, EachEntryItemBrowsesItsTableInItsOrderAndFreesItsWindow
     // The menu, the data window and, as the action's last step, the window below them (the
     // menu's background) are freed: only the full-screen window remains.
     EXPECT_EQ(defined_windows(), 1);
+  }
+}
+
+// A table missing at start-up: its entry item shows the store's error and comes back to the
+// menu, for the options (whose screens need the start-up references) and for a games table.
+class MissingTableTest : public CoreTest {
+ protected:
+  void start_without(const char* file) {
+    std::remove(file);
+    store_init(3, 4, 50, 1000, 200000);
+    windows_init(5, 0, 0);
+  }
+};
+
+TEST_F(MissingTableTest, EntryItemsOfAMissingTableShowTheOpeningErrorAndReturn) {
+  struct Case {
+    const char* file;
+    int hot_key;
+  };
+  for (const Case& c : {Case{"CHESS1.DBF", 'o'}, Case{"CHESS3.DBF", 'p'}}) {
+    SCOPED_TRACE(c.file);
+    start_without(c.file);
+    ErrorRecorder errors;
+    chess_tables_open();
+    std::size_t at_start_up = errors.errors().size();
+    keys({c.hot_key, kEnter});
+    EXPECT_LT(main_menu_run_once(main_menu_actions()), 0);
+    ASSERT_GT(errors.errors().size(), at_start_up);
+    const ReportedError& shown = errors.errors()[at_start_up];
+    EXPECT_EQ(shown.number, 120);
+    EXPECT_EQ(shown.texts.at(0), c.file);
+    windows_reset();
+    store_reset();
   }
 }
 
