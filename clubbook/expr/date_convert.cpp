@@ -107,6 +107,7 @@ const char* date_from_text(std::string_view typed, std::string_view picture) {
   std::memset(out, ' ', kStoredDateLength);
   out[kStoredDateLength] = '\0';
 
+  typed = typed.substr(0, typed.find('\0'));  // typed text ends at its terminator
   int seen_c = 0, seen_y = 0, seen_m = 0, seen_d = 0;
   int first_m = -1;
   for (std::size_t i = 0; i < picture.size() && picture[i] != '\0'; ++i) {

@@ -80,8 +80,9 @@ char* long_to_text(std::int32_t value, char* out, int width) {
 
 const char* double_to_text(double value, int width, int decimals) {
   char* out = conversion_buffer();
-  int w = width < 0 ? -width : width;
-  if (w > kDoubleWidthMax) w = kDoubleWidthMax;
+  // Widths of either sign are capped before taking the magnitude, which INT_MIN lacks.
+  int w = width < -kDoubleWidthMax || width > kDoubleWidthMax ? kDoubleWidthMax
+                                                              : (width < 0 ? -width : width);
   fill(out, w, '0');
   out[w] = '\0';
   if (w == 0) return out;

@@ -70,6 +70,10 @@ TEST(DateFromText, ReadsTypedTextUnderThePicture) {
       {"0523", "MMDD", "19010523"},
       {"23/05", "DD/MM/YY", "19000523"},
       {"", "DD/MM/YY", "        "},
+      {std::string("23\0"
+                   "05/91",
+                   8),
+       "DD/MM/YY", "19000023"},  // typed text ends at its terminator
   };
   for (const FromTextCase& c : cases) {
     EXPECT_EQ(date_from_text(c.typed, c.picture), std::string(c.stored))

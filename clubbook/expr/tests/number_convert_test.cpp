@@ -92,6 +92,10 @@ TEST(DoubleToText, CapsDecimalsAtFifteenAndWidthAt128) {
   EXPECT_EQ(wide.size(), 128u);
   EXPECT_EQ(wide.back(), '1');
   EXPECT_EQ(double_to_text(5, 0, 2), std::string(""));
+  for (int width : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), -129}) {
+    std::string capped = double_to_text(-2.5, width, 1);
+    EXPECT_EQ(capped, std::string(124, ' ') + "-2.5") << width;
+  }
 }
 
 TEST(DoubleToText, NotANumberAndInfinityShowStars) {

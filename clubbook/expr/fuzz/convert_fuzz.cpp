@@ -1,0 +1,117 @@
+// Fuzz targets for the conversions that write the shared conversion buffer: date_format and
+// date_from_text with any stored date, typed text and picture, and double_to_text with any
+// value, width and decimals. Built once per target with CONVERT_FUZZ_TARGET set to 1, 2 or 3.
+// Besides the sanitizers' checks, each target checks the shape of what it returns.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "clubbook/expr/convert.h"
+#include "clubbook/platform/error_report.h"
+
+namespace {
+
+// Reads the fixed-size head of the input; the rest is left in data and size.
+template <typename T>
+T take(const std::uint8_t*& data, std::size_t& size) {
+  T value{};
+  std::size_t n = size < sizeof value ? size : sizeof value;
+  std::memcpy(&value, data, n);
+  data += n;
+  size -= n;
+  return value;
+}
+
+[[noreturn]] void shape_fault() {
+  std::abort();
+}
+
+#if CONVERT_FUZZ_TARGET == 1
+void fuzz_date_format(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kBufferTextMax = cb::kConversionBufferSize - 1;
+  char stored[cb::kStoredDateLength];
+  std::memset(stored, ' ', sizeof stored);
+  std::size_t n = size < sizeof stored ? size : sizeof stored;
+  std::memcpy(stored, data, n);
+  std::string_view picture(reinterpret_cast<const char*>(data + n), size - n);
+  // The picture as the caller's terminated text would end it.
+  std::size_t shown = picture.find('\0');
+  if (shown == std::string_view::npos) shown = picture.size();
+  if (shown > static_cast<std::size_t>(kBufferTextMax)) shown = kBufferTextMax;
+
+  const char* text = cb::date_format(stored, picture);
+  if (std::strlen(text) > shown) shape_fault();
+  for (std::size_t i = 0; i < shown; ++i) {
+    char p = picture[i];
+    bool replaced = p == 'C' || p == 'Y' || p == 'M' || p == 'D';
+    if (!replaced && text[i] != p) shape_fault();
+  }
+}
+
+#elif CONVERT_FUZZ_TARGET == 2
+void fuzz_date_from_text(const std::uint8_t* data, std::size_t size) {
+  auto typed_length = take<std::uint8_t>(data, size);
+  std::size_t n = typed_length < size ? typed_length : size;
+  std::string_view typed(reinterpret_cast<const char*>(data), n);
+  std::string_view picture(reinterpret_cast<const char*>(data + n), size - n);
+
+  const char* stored = cb::date_from_text(typed, picture);
+  if (std::strlen(stored) != static_cast<std::size_t>(cb::kStoredDateLength)) shape_fault();
+  if (std::memcmp(stored, "        ", cb::kStoredDateLength) != 0) {
+    for (int i = 0; i < cb::kStoredDateLength; ++i) {
+      if (stored[i] == ' ') shape_fault();
+    }
+  }
+  double number = 0;
+  cb::date_to_number(stored, &number);
+}
+
+#elif CONVERT_FUZZ_TARGET == 3
+void fuzz_double_to_text(const std::uint8_t* data, std::size_t size) {
+  auto value = take<double>(data, size);
+  auto width = take<std::int32_t>(data, size);
+  auto decimals = take<std::int32_t>(data, size);
+  // Half the inputs with the widths and decimals the callers use.
+  if (take<std::uint8_t>(data, size) & 1) {
+    width = static_cast<std::int16_t>(width % 200);
+    decimals = static_cast<std::int16_t>(decimals % 25);
+  }
+
+  const char* text = cb::double_to_text(value, width, decimals);
+  std::int64_t places = width < 0 ? -static_cast<std::int64_t>(width) : width;
+  if (places > 128) places = 128;
+  if (static_cast<std::int64_t>(std::strlen(text)) != places) shape_fault();
+  if (places == 0 || text[0] == '*') return;
+  // What is shown reads back as the value rounded to the decimals shown.
+  const char* point = std::strchr(text, '.');
+  int shown_decimals = point ? static_cast<int>(std::strlen(point + 1)) : 0;
+  double read_back = std::strtod(text, nullptr);
+  double tolerance = 0.5 * std::pow(10.0, -shown_decimals) + std::fabs(value) * 1e-15;
+  if (std::isfinite(value) && !(std::fabs(read_back - value) <= tolerance)) shape_fault();
+}
+
+#endif
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static bool ready = [] {
+    cb::set_error_reporter([](int, const std::vector<std::string>&) { return 0; });
+    return true;
+  }();
+  (void)ready;
+#if CONVERT_FUZZ_TARGET == 1
+  fuzz_date_format(data, size);
+#elif CONVERT_FUZZ_TARGET == 2
+  fuzz_date_from_text(data, size);
+#elif CONVERT_FUZZ_TARGET == 3
+  fuzz_double_to_text(data, size);
+#else
+#error "CONVERT_FUZZ_TARGET must be 1 (date_format), 2 (date_from_text) or 3 (double_to_text)"
+#endif
+  return 0;
+}
