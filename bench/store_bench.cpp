@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
   std::printf("reindex CH3 (GAME_NO)             %8.3f s  %5.2f x limit\n", reindex_ch3,
               reindex_ch3 / limit);
   std::printf("ordered walk, PLAYER GRADE RESULT %8.3f s  %5.2f x limit\n", walk, walk / limit);
-  std::printf("seek_number                       %8.2f us %8.5f x limit\n", seek * 1e6,
+  std::printf("seek_number                       %8.2f us %8.1e x limit\n", seek * 1e6,
               seek / limit);
   std::printf("peak memory                       %8.1f MB\n", usage.ru_maxrss / 1024.0);
   std::printf("(tally %.0f, errors %d)\n", tally, failures);
