@@ -2,25 +2,26 @@
 
 namespace cb {
 
-void write_result_column(ReportPlace place, FieldRef result, GameOutcome outcome) {
+void put_result_column(ReportLine& line, ReportPlace place, FieldRef result, GameOutcome outcome) {
   if (outcome == GameOutcome::kError) {
-    write_text(place, "xxx");
+    line.put(place, "xxx");
   } else {
-    write_field(place, result);
+    line.field(place, result);
   }
 }
 
-void write_grade_calculation(const ReportState& state, FieldRef grade, GameOutcome outcome) {
-  write_field(after_blanks(1), grade);
+void put_grade_calculation(ReportLine& line, const ReportState& state, FieldRef grade,
+                           GameOutcome outcome) {
+  line.field(line.after_blanks(1), grade);
   double movement = state.settings.movement;
   if (outcome == GameOutcome::kWin) {
-    write_grade(after_blanks(1), movement);
+    line.grade(line.after_blanks(1), movement);
   } else if (outcome == GameOutcome::kLoss) {
-    write_grade(after_blanks(1), -movement);
+    line.grade(line.after_blanks(1), -movement);
   } else {
-    write_text(after_blanks(1), "----");
+    line.put(line.after_blanks(1), "----");
   }
-  write_grade(after_blanks(1), state.tallies.gradings_total);
+  line.grade(line.after_blanks(1), state.tallies.gradings_total);
 }
 
 }  // namespace cb

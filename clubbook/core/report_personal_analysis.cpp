@@ -4,6 +4,7 @@
 #include "clubbook/core/report_blocks.h"
 #include "clubbook/core/report_frame.h"
 #include "clubbook/core/report_game_columns.h"
+#include "clubbook/core/report_line.h"
 #include "clubbook/core/report_runs.h"
 #include "clubbook/core/report_scan.h"
 #include "clubbook/core/report_tally.h"
@@ -26,18 +27,21 @@ void print_column_headings(ReportState& state) {
 }
 
 void print_game_line(ReportState& state, const GameFields& f, GameOutcome outcome) {
-  write_game_date(next_line(1), f.date);
+  ReportLine line;
+  line.game_date(line.next_line(1), f.date);
   ++state.line_counter;
-  write_field(after_blanks(1), f.game_no);
-  write_field(after_blanks(2), f.event);
-  write_field(after_blanks(1), f.white);
-  write_field(after_blanks(1), f.black);
-  write_field(after_blanks(1), f.grade);
-  write_result_column(after_blanks(2), f.result, outcome);
-  write_field(after_blanks(4), f.moves);
-  if (state.settings.device != kDevicePrinter) return;
-  write_field(after_blanks(6), f.notes);
-  write_grade_calculation(state, f.grade, outcome);
+  line.field(line.after_blanks(1), f.game_no);
+  line.field(line.after_blanks(2), f.event);
+  line.field(line.after_blanks(1), f.white);
+  line.field(line.after_blanks(1), f.black);
+  line.field(line.after_blanks(1), f.grade);
+  put_result_column(line, line.after_blanks(2), f.result, outcome);
+  line.field(line.after_blanks(4), f.moves);
+  if (state.settings.device == kDevicePrinter) {
+    line.field(line.after_blanks(6), f.notes);
+    put_grade_calculation(line, state, f.grade, outcome);
+  }
+  line.write();
 }
 
 void count_game(ReportState& state) {

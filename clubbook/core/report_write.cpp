@@ -1,5 +1,6 @@
 #include "clubbook/core/report_write.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "clubbook/expr/convert.h"
@@ -37,17 +38,27 @@ void write_text(ReportPlace place, const char* text) {
   window_write_string(place.row, place.col, text);
 }
 
-void write_field(ReportPlace place, FieldRef field) {
+std::string_view field_chars(FieldRef field) {
   const char* text = field_text(field);
-  int width = field_width(field);
-  if (width > kFieldTextLimit) width = kFieldTextLimit;
-  if (width < 0) width = 0;
-  // A NUL inside a damaged record ends the text there rather than reading past it.
-  window_write_text(place.row, place.col, text, static_cast<int>(strnlen(text, width)));
+  int width = std::clamp(field_width(field), 0, kFieldTextLimit);
+  return {text, strnlen(text, static_cast<std::size_t>(width))};
+}
+
+std::string game_date_chars(FieldRef date) {
+  return date_format(field_text(date), "DDMMYY");
+}
+
+std::string grade_chars(double value) {
+  return double_to_text(value, kGradeWidth, 0);
+}
+
+void write_field(ReportPlace place, FieldRef field) {
+  std::string_view text = field_chars(field);
+  window_write_text(place.row, place.col, text.data(), static_cast<int>(text.size()));
 }
 
 void write_game_date(ReportPlace place, FieldRef date) {
-  write_text(place, date_format(field_text(date), "DDMMYY"));
+  write_text(place, game_date_chars(date).c_str());
 }
 
 void write_integer(ReportPlace place, std::int16_t value) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "clubbook/store/store.h"
 
@@ -18,6 +20,13 @@ ReportPlace next_line(int col);
 ReportPlace lines_down(int count, int col);
 ReportPlace same_line(int col);
 ReportPlace after_blanks(int blanks);
+
+// The texts the writes below send: the field's stored characters in its full width (a NUL in a
+// damaged record ends them), a stored date as DDMMYY, a double in grade format. The views are
+// valid until the next field or conversion call.
+std::string_view field_chars(FieldRef field);
+std::string game_date_chars(FieldRef date);
+std::string grade_chars(double value);
 
 void write_text(ReportPlace place, const char* text);
 // The field's stored characters in its full width.

@@ -1,0 +1,41 @@
+// One printed line built from its pieces and sent with a single window write, so that a game
+// line costs one write to the device rather than one for every column and every gap. The bytes
+// are those that writing the pieces one by one would send: a gap becomes blanks, and a piece
+// that lies before the end of the line or would pass the window's right edge is written on its
+// own, where the window puts it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "clubbook/core/report_write.h"
+#include "clubbook/store/store.h"
+
+namespace cb {
+
+class ReportLine {
+ public:
+  ReportLine();  // at the current window's write position
+
+  ReportPlace next_line(int col) const { return {row_ + 1, col}; }
+  ReportPlace same_line(int col) const { return {row_, col}; }
+  ReportPlace after_blanks(int blanks) const { return {row_, end_ + blanks}; }
+
+  void put(ReportPlace place, std::string_view text);
+  void field(ReportPlace place, FieldRef field);
+  void game_date(ReportPlace place, FieldRef date);
+  void grade(ReportPlace place, double value);
+
+  // Sends what is pending; the window's write position is then the end of the line. Nothing else
+  // may write to the window while a line is pending.
+  void write();
+
+ private:
+  int width_;       // of the report window
+  int row_;         // of the line's end
+  int end_;         // column where the line ends
+  int start_ = -1;  // column of the first pending piece; -1 with nothing pending
+  std::string pending_;
+};
+
+}  // namespace cb

@@ -1,0 +1,76 @@
+// A line built with ReportLine sends the same bytes as its pieces written one by one, also when
+// a piece passes the window's right edge or lies before the end of the line.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clubbook/core/report_line.h"
+#include "clubbook/platform/headless_backend.h"
+#include "clubbook/platform/platform.h"
+#include "clubbook/ui/window.h"
+
+namespace cb::test {
+namespace {
+
+struct Piece {
+  int row;
+  int col;
+  std::string text;
+};
+
+struct LineCase {
+  const char* name;
+  ReportPlace head;  // where the print head stands before the line
+  std::vector<Piece> pieces;
+};
+
+// A report window (121 columns) on standard output, collected; the head moved to a place.
+HeadlessBackend& start_window(ReportPlace head) {
+  auto backend = std::make_unique<HeadlessBackend>(false);
+  HeadlessBackend& b = *backend;
+  platform_start(std::move(backend));
+  windows_reset();
+  windows_init(5, 0, 0);
+  window_define(1, 0, 23, 120);
+  window_output_handle(1);
+  window_move_to(head.row, head.col);
+  b.stdout_bytes.clear();
+  return b;
+}
+
+std::string one_by_one(const LineCase& c) {
+  HeadlessBackend& b = start_window(c.head);
+  for (const Piece& p : c.pieces) {
+    window_write_text(p.row, p.col, p.text.data(), static_cast<int>(p.text.size()));
+  }
+  return b.stdout_bytes + "@" + std::to_string(window_row()) + "," +
+         std::to_string(window_column());
+}
+
+std::string as_one_line(const LineCase& c) {
+  HeadlessBackend& b = start_window(c.head);
+  ReportLine line;
+  for (const Piece& p : c.pieces) line.put({p.row, p.col}, p.text);
+  line.write();
+  return b.stdout_bytes + "@" + std::to_string(window_row()) + "," +
+         std::to_string(window_column());
+}
+
+TEST(ReportLineTest, SendsTheBytesOfItsPiecesWrittenOneByOne) {
+  const std::vector<LineCase> cases = {
+      {"next line with gaps", {0, 0}, {{1, 1, "  2"}, {1, 5, "010291"}, {1, 12, "  1"}}},
+      {"same line after the head", {3, 10}, {{3, 12, "abc"}, {3, 20, "de"}}},
+      {"several rows down", {2, 4}, {{5, 3, "x"}, {5, 4, "y"}}},
+      {"a piece past the right edge", {0, 0}, {{1, 110, "0123456789"}, {1, 121, "tail"}}},
+      {"a piece before the end of the line", {0, 0}, {{1, 10, "abcdef"}, {1, 12, "zz"}}},
+      {"a piece before the head", {4, 30}, {{4, 5, "back"}, {4, 12, "on"}}},
+      {"an empty piece only moves", {0, 0}, {{1, 1, "a"}, {1, 9, ""}, {1, 12, "b"}}},
+      {"nothing", {2, 2}, {}},
+  };
+  for (const LineCase& c : cases) EXPECT_EQ(as_one_line(c), one_by_one(c)) << c.name;
+}
+
+}  // namespace
+}  // namespace cb::test
