@@ -325,12 +325,6 @@ TEST_F(StoreErrors, ASecondProgramOpeningALockedTableGets400) {
   EXPECT_TRUE(other_program->lock_whole(false));
 }
 
-long virtual_memory_bytes() {
-  std::string status = read_file("/proc/self/status");
-  std::size_t at = status.find("VmSize:");
-  return at == std::string::npos ? 0 : std::stol(status.substr(at + 7)) * 1024;
-}
-
 TEST_F(StoreErrors, ASortThatFindsNoMemoryIs1000) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's allocator ends the program instead";
@@ -352,8 +346,10 @@ TEST_F(StoreErrors, ASortThatFindsNoMemoryIs1000) {
       numbers.push_back(number);
       return 0;
     });
+    std::string status = read_file("/proc/self/status");
+    long virtual_bytes = std::stol(status.substr(status.find("VmSize:") + 7)) * 1024;
     rlimit limit = {};
-    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(virtual_memory_bytes() + (4 << 20));
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(virtual_bytes + (4 << 20));
     setrlimit(RLIMIT_AS, &limit);
     int result = reindex(index);
     _exit(result == -1 && numbers == std::vector<int>{1000} ? 0 : 1);
