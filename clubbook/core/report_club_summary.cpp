@@ -23,10 +23,6 @@ struct SummaryRun {
   bool player_line_broken = false;
 };
 
-std::string field_copy(FieldRef field) {
-  return field_text(field);
-}
-
 void print_player_line(SummaryRun& run) {
   write_text(next_line(1), run.player.c_str());
   ++run.state.line_counter;
@@ -37,8 +33,8 @@ void print_player_line(SummaryRun& run) {
 
 void start_player(SummaryRun& run) {
   const ClubFields& f = chess_tables().club;
-  run.player = field_copy(f.player);
-  run.name = field_copy(f.name);
+  run.player = field_chars(f.player);
+  run.name = field_chars(f.name);
   print_player_line(run);
 }
 
