@@ -109,11 +109,15 @@ int build_menu(const MainMenuActions& actions) {
 
 }  // namespace
 
+// The menu window while its menu runs. An action takes it off the screen at once, but its
+// record is freed only when menu_run has returned: the running menu still reads its items.
+int g_running_menu = -1;
+
 void take_off_current_window() {
   // By reference: taking a window off makes the window below it current.
   int window = window_current();
   window_deactivate(window);
-  window_close(window);
+  if (window != g_running_menu) window_close(window);
 }
 
 MainMenuActions main_menu_actions() {
@@ -125,7 +129,14 @@ MainMenuActions main_menu_actions() {
 int main_menu_run_once(const MainMenuActions& actions) {
   show_background();
   int menu = build_menu(actions);
-  return menu_run(menu);
+  g_running_menu = menu;
+  int result = menu_run(menu);
+  g_running_menu = -1;
+  if (result < 0 && window_record(menu)) {
+    window_deactivate(menu);
+    window_close(menu);
+  }
+  return result;
 }
 
 void main_menu(const MainMenuActions& actions) {
