@@ -52,14 +52,24 @@ int key::alt(char letter) {
 std::string key_name(int code) {
   for (const NamedKey& k : kNamedKeys)
     if (k.code == code) return k.name;
-  for (int n = 1; n <= 10; ++n)
-    if (code == key::f(n)) return "F" + std::to_string(n);
-  for (char c = 'A'; c <= 'Z'; ++c)
-    if (code == key::alt(c)) return std::string("Alt-") + c;
-  if (code >= 1 && code < 32) return std::string("Ctrl-") + static_cast<char>('A' + code - 1);
-  if (code >= 32 && code < 127) return std::string("'") + static_cast<char>(code) + "'";
   char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(code) & 0xFFFFu);
+  for (int n = 1; n <= 10; ++n)
+    if (code == key::f(n)) {
+      std::snprintf(buf, sizeof buf, "F%d", n);
+      return buf;
+    }
+  for (char c = 'A'; c <= 'Z'; ++c)
+    if (code == key::alt(c)) {
+      std::snprintf(buf, sizeof buf, "Alt-%c", c);
+      return buf;
+    }
+  if (code >= 1 && code < 32) {
+    std::snprintf(buf, sizeof buf, "Ctrl-%c", 'A' + code - 1);
+  } else if (code >= 32 && code < 127) {
+    std::snprintf(buf, sizeof buf, "'%c'", code);
+  } else {
+    std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(code) & 0xFFFFu);
+  }
   return buf;
 }
 

@@ -131,6 +131,7 @@ void platform_flush() {
 
 int platform_read_key() {
   PlatformState& s = state();
+  printer_flush();
   if (!s.backend) return 27;
   s.backend->flush(s.video, s.cursor);
   return s.backend->read_key();

@@ -17,7 +17,12 @@ struct PrinterState {
   bool is_pipe = false;
   bool failed_over = false;  // the configured target failed; bytes go to the default file
   std::string target;
+  std::string pending;  // bytes not yet handed to the target
 };
+
+// Bytes are collected and handed over in large pieces: before every key wait, when a report
+// ends (printer_close) and at exit, or when this much is waiting.
+constexpr std::size_t kFlushThreshold = 64 * 1024;
 
 PrinterState& printer() {
   static PrinterState p;
@@ -70,23 +75,36 @@ bool ensure_open(PrinterState& p) {
   return false;
 }
 
+bool write_pending(PrinterState& p) {
+  return std::fwrite(p.pending.data(), 1, p.pending.size(), p.out) == p.pending.size() &&
+         std::fflush(p.out) == 0;
+}
+
 }  // namespace
 
 long printer_write(const void* bytes, std::size_t count) {
   PrinterState& p = printer();
-  if (!ensure_open(p)) return -1;
-  if (std::fwrite(bytes, 1, count, p.out) == count && std::fflush(p.out) == 0) {
-    return static_cast<long>(count);
+  p.pending.append(static_cast<const char*>(bytes), count);
+  if (p.pending.size() >= kFlushThreshold && printer_flush() != 0) return -1;
+  return static_cast<long>(count);
+}
+
+int printer_flush() {
+  PrinterState& p = printer();
+  if (p.pending.empty()) return 0;
+  bool written = ensure_open(p) && write_pending(p);
+  if (!written && p.out && p.target != kDefaultPrintFile)
+    written = fail_over(p) && write_pending(p);
+  if (!written) {
+    report_error(160, {"Printer: " + p.target});
+    return -1;
   }
-  if (p.target != kDefaultPrintFile && fail_over(p) &&
-      std::fwrite(bytes, 1, count, p.out) == count && std::fflush(p.out) == 0) {
-    return static_cast<long>(count);
-  }
-  report_error(160, {"Printer: " + p.target});
-  return -1;
+  p.pending.clear();
+  return 0;
 }
 
 void printer_close() {
+  printer_flush();
   close_target(printer());
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "clubbook/platform/error_report.h"
+#include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"
 
 namespace cb {
@@ -80,6 +81,16 @@ TEST_F(Printer, AFailingTargetIsReportedAndTheBytesAreKept) {
   printer_close();
   ASSERT_EQ(errors, std::vector<int>{160});
   EXPECT_NE(texts.at(0).find("no-such-dir"), std::string::npos);
+  EXPECT_EQ(read_file(dir / kDefaultPrintFile), kPage);
+}
+
+TEST_F(Printer, BytesAreHandedOverBeforeEveryKeyWait) {
+  auto backend = std::make_unique<HeadlessBackend>(true);
+  backend->push_keys({13});
+  platform_start(std::move(backend));
+  print(kPage);
+  EXPECT_EQ(read_file(dir / kDefaultPrintFile), "");  // still collected
+  platform_read_key();
   EXPECT_EQ(read_file(dir / kDefaultPrintFile), kPage);
 }
 
