@@ -82,6 +82,15 @@ TEST_F(ExprTest, TheDeepestAcceptedNestingCompiles) {
   EXPECT_TRUE(errors_.empty());
 }
 
+TEST_F(ExprTest, CodeMayTake872BytesWithItsSourceText) {
+  // A head of 438 bytes (the 431 characters, their terminator, three words), 432 of constant
+  // and the end word.
+  ExprCode code;
+  EXPECT_EQ(expr_compile("'" + std::string(428, 'x') + "' ", &code), 872);
+  EXPECT_EQ(expr_compile("'" + std::string(429, 'x') + "' ", &code), -1);
+  EXPECT_EQ(error_numbers(), (std::vector<int>{540}));
+}
+
 TEST_F(ExprTest, ErrorsNameTheExpression) {
   run("1 +");
   ASSERT_EQ(errors_.size(), 1u);
