@@ -107,11 +107,20 @@ int build_menu(const MainMenuActions& actions) {
   return menu;
 }
 
-}  // namespace
-
 // The menu window while its menu runs. An action takes it off the screen at once, but its
 // record is freed only when menu_run has returned: the running menu still reads its items.
 int g_running_menu = -1;
+
+// Marks the menu as running for its lifetime, also when the program ends inside an action.
+class RunningMenu {
+ public:
+  explicit RunningMenu(int menu) { g_running_menu = menu; }
+  ~RunningMenu() { g_running_menu = -1; }
+  RunningMenu(const RunningMenu&) = delete;
+  RunningMenu& operator=(const RunningMenu&) = delete;
+};
+
+}  // namespace
 
 void take_off_current_window() {
   // By reference: taking a window off makes the window below it current.
@@ -129,9 +138,11 @@ MainMenuActions main_menu_actions() {
 int main_menu_run_once(const MainMenuActions& actions) {
   show_background();
   int menu = build_menu(actions);
-  g_running_menu = menu;
-  int result = menu_run(menu);
-  g_running_menu = -1;
+  int result;
+  {
+    RunningMenu running(menu);
+    result = menu_run(menu);
+  }
   if (result < 0 && window_record(menu)) {
     window_deactivate(menu);
     window_close(menu);
