@@ -36,7 +36,7 @@ def main():
                browse([], " There should be only one option entry ",
                       "Opt From 1??  To    Page  Pause  Reptype   Yourname",
                       "1    1       999   54    0      0         Alex Merriman             50",
-                      " Date & Time 23/05/91 14:30:00          Unused Memory left "),
+                      " Date & Time 14/03/92 14:30:00          Unused Memory left "),
                clubbook, data)
     checks.run("club games browse",
                browse(["c"], "CHESS2.DBF", "PLAYER      NAME             GAME_NO     DATE",

@@ -77,7 +77,8 @@ def reindex(clubbook, data):
 
 
 def quit_item(clubbook, data):
-    with start_clubbook(clubbook, scratch_copy(data)) as s:
+    scratch = scratch_copy(data)
+    with start_clubbook(clubbook, scratch) as s:
         wait_for_menu(s)
         s.send("q", "Enter")
         assert s.exit_code() == 0
@@ -86,7 +87,8 @@ def quit_item(clubbook, data):
 
 def leave_with(key):
     def check(clubbook, data):
-        with start_clubbook(clubbook, scratch_copy(data)) as s:
+        scratch = scratch_copy(data)
+        with start_clubbook(clubbook, scratch) as s:
             wait_for_menu(s)
             s.send("c", key)
             assert s.exit_code() == 0

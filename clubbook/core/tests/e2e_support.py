@@ -11,7 +11,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tests", "e2e"))
 
 from tmux_session import TmuxSession, cells_with_colours  # noqa: E402
 
-FAKE_TIME = "1991-05-23 14:30:00"
+FAKE_TIME = "1992-03-14 14:30:00"
 MENU_TITLE = " Korvane v3a -  Menu -  "
 PC_LIGHT_GREY = 7  # the highlight's background: attribute 0x70
 
