@@ -201,6 +201,18 @@ TEST_F(MainMenuTest, EscAndCtrlCCloseTheTablesAndEndWithCodeZeroOnRow23) {
   }
 }
 
+TEST_F(MainMenuTest, ATerminatingSignalClosesTheTablesBeforeTheProgramEnds) {
+  try {
+    platform_terminate(15);
+    FAIL() << "platform_terminate returned";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 128 + 15);
+  }
+  EXPECT_EQ(table_find("CHESS1"), -1);
+  EXPECT_EQ(table_find("CHESS2"), -1);
+  EXPECT_EQ(table_find("CHESS3"), -1);
+}
+
 TEST_F(MainMenuTest, QuitClearsTheScreenClosesTheTablesAndEndsWithCodeZero) {
   keys({'q', kEnter});
   try {
