@@ -78,7 +78,7 @@ class Terminal : public Backend {
   void beep() override { ::beep(); }
   void shutdown() override;
   bool stdout_is_console() const override { return stdout_is_tty_; }
-  void on_exit(int code) override { exit_code_ = code; }
+  void on_exit(int /*code*/) override {}
 
  private:
   void set_up_colours();
@@ -91,6 +91,7 @@ class Terminal : public Backend {
   void wait_until_big_enough();
   int decode(int status, wint_t ch);
   void redraw_all();
+  void leave_final_screen(const VideoMemory& video, const CursorState& cursor);
 
   SCREEN* screen_ = nullptr;
   FILE* tty_in_ = nullptr;
@@ -99,7 +100,6 @@ class Terminal : public Backend {
   bool stdout_is_tty_ = false;
   bool full_colour_ = false;
   bool linux_console_ = false;
-  int exit_code_ = 0;
   std::vector<int> sequence_codes_;
   std::array<std::uint16_t, kScreenRows * kScreenColumns> shown_{};  // char | attr << 8
   bool shown_valid_ = false;
@@ -311,21 +311,39 @@ int Terminal::read_key() {
   }
 }
 
+// The PC left the program's last screen on the display (an error screen, or the menu after
+// Esc) with the cursor where the program put it. The program drew on the alternate screen,
+// which is gone now, so the same cells are drawn once more on the normal screen.
+void Terminal::leave_final_screen(const VideoMemory& video, const CursorState& cursor) {
+  std::string out = "\033[0m\033[H\033[2J";
+  int shown_attr = -1;
+  for (int r = 0; r < kScreenRows; ++r) {
+    out += "\033[" + std::to_string(r + 1) + ";1H";
+    for (int c = 0; c < kScreenColumns; ++c) {
+      int attr = video.attr_at(r, c);
+      if (attr != shown_attr) {
+        int fg = attr & 0x0F;
+        out += "\033[0;" + std::to_string((fg & 8 ? 90 : 30) + ansi_colour(fg & 7)) + ";" +
+               std::to_string(40 + ansi_colour((attr >> 4) & 7)) + (attr & 0x80 ? ";5m" : "m");
+        shown_attr = attr;
+      }
+      std::uint8_t ch = video.char_at(r, c);
+      append_utf8(out, ch == 0xFF ? U' ' : cp437_to_unicode(ch));
+    }
+  }
+  int row = cursor.visible() ? cursor.row : kScreenRows - 2;
+  int col = cursor.visible() ? cursor.col : 0;
+  out += "\033[0m\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+  std::fputs(out.c_str(), tty_out_);
+}
+
 void Terminal::shutdown() {
   if (!active_) return;
   active_ = false;
   endwin();
   std::fputs(linux_console_ ? "\033[?0c" : "\033[0 q", tty_out_);
+  if (last_video_ && big_enough()) leave_final_screen(*last_video_, last_cursor_);
   std::fputs("\033[?7h", tty_out_);
-  if (exit_code_ != 0 && last_video_) {
-    // A fatal error leaves its screen on the display, as it did on the PC.
-    for (int r = 0; r < kScreenRows; ++r) {
-      std::string line = last_video_->row_text(r);
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      std::fputs(line.c_str(), tty_out_);
-      std::fputs("\r\n", tty_out_);
-    }
-  }
   std::fflush(tty_out_);
   delscreen(screen_);
   screen_ = nullptr;
