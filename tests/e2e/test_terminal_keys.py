@@ -80,6 +80,11 @@ class TerminalKeys(unittest.TestCase):
         self.s.wait_for("Esc three times")
         self.s.send("Escape", "Escape", "Escape")
         self.assertEqual(self.s.exit_code(), 0)
+        # The last screen stays on the display, the cursor on row 23 where screen_exit put it.
+        lines = self.s.screen()
+        self.assertEqual(lines[2][10], "╔")
+        self.assertIn("Esc             27 0x001B", lines[6])
+        self.assertEqual(self.s.cursor(), (23, 0))
 
 
 class SmallTerminal(unittest.TestCase):
