@@ -38,8 +38,6 @@ void open_options_window(const char* title, int title_attribute) {
 }
 
 void open_default_window() {
-  // The title must outlive the window: table_name's text belongs to the store, which keeps it
-  // while the table is open.
   open_data_window(1, 0, 24, 79, table_name(), 0x70);
 }
 
