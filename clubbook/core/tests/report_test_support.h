@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +24,8 @@ struct ReportCase {
   std::string report;  // club_analysis, club_summary, personal_analysis, personal_summary
   std::string from_no, to_no, page, pause, reptype, movement, yourn;
 };
+
+inline void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ReportCase> load_report_cases();
 std::string report_test_file(const std::string& name);  // in tests/reports/

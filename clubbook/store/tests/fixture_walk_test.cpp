@@ -2,6 +2,8 @@
 // seek as their own tools (index_dump) say.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sstream>
 
 #include "clubbook/store/store.h"
@@ -17,6 +19,9 @@ struct FixturePair {
   char key_type;
   long entries;
 };
+
+// Short names in test listings.
+void PrintTo(const FixturePair& p, std::ostream* os) { *os << p.index; }
 
 const FixturePair kPairs[] = {
     {"perl-xbase/ndx-num.dbf", "perl-xbase/ndx-num.ndx", 'N', 594},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <random>
 #include <set>
@@ -111,6 +113,8 @@ struct RebuildCase {
   const char* table;
   const char* index;
 };
+
+void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.index; }
 
 class RebuildLayout : public ::testing::TestWithParam<RebuildCase> {};
 

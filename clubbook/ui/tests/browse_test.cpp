@@ -78,6 +78,8 @@ struct RecordCase {
   const char* top_line;  // line 0 afterwards
 };
 
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
 class RecordBoxTest : public BrowseTest, public ::testing::WithParamInterface<RecordCase> {};
 
 TEST_P(RecordBoxTest, MovesOnlyToARecordThatExists) {
