@@ -2,9 +2,11 @@
 // date_from_text with any stored date, typed text and picture, and double_to_text with any
 // value, width and decimals. Built once per target with CONVERT_FUZZ_TARGET set to 1, 2 or 3.
 // Besides the sanitizers' checks, each target checks the shape of what it returns.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -71,6 +73,25 @@ void fuzz_date_from_text(const std::uint8_t* data, std::size_t size) {
 }
 
 #elif CONVERT_FUZZ_TARGET == 3
+// Whether the value, rounded by the C library, has room in the places: its integer part
+// (with its sign) in the places before the point, where a lone 0 may be left out.
+bool fits(double value, int places, int decimals) {
+  if (!std::isfinite(value)) return false;
+  int shown_decimals = 0;
+  int integer_places = places;
+  if (decimals > 0) {
+    shown_decimals = std::min({decimals, 15, places - 1});
+    integer_places = places - shown_decimals - 1;
+  }
+  char rounded[400];
+  std::snprintf(rounded, sizeof rounded, "%.*f", shown_decimals, value);
+  std::string_view integer_part(rounded, std::strcspn(rounded, "."));
+  if (value == 0) integer_part = "0";  // -0 shows no sign
+  int needed = static_cast<int>(integer_part.size());
+  if (integer_part == "0" || integer_part == "-0") --needed;
+  return needed <= integer_places;
+}
+
 void fuzz_double_to_text(const std::uint8_t* data, std::size_t size) {
   auto value = take<double>(data, size);
   auto width = take<std::int32_t>(data, size);
@@ -85,7 +106,9 @@ void fuzz_double_to_text(const std::uint8_t* data, std::size_t size) {
   std::int64_t places = width < 0 ? -static_cast<std::int64_t>(width) : width;
   if (places > 128) places = 128;
   if (static_cast<std::int64_t>(std::strlen(text)) != places) shape_fault();
-  if (places == 0 || text[0] == '*') return;
+  if (places == 0) return;
+  if ((text[0] == '*') != !fits(value, static_cast<int>(places), decimals)) shape_fault();
+  if (text[0] == '*') return;
   // What is shown reads back as the value rounded to the decimals shown.
   const char* point = std::strchr(text, '.');
   int shown_decimals = point ? static_cast<int>(std::strlen(point + 1)) : 0;
