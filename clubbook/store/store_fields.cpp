@@ -26,6 +26,20 @@ const DbfField* field_of(FieldRef field, TableState** table = nullptr) {
   return &t->dbf->fields()[field.field];
 }
 
+// A field's definition and its characters in the record buffer, found with one look-up: the
+// reads below run for every field of every record a report prints.
+struct FieldInBuffer {
+  const DbfField* definition = nullptr;
+  char* raw = nullptr;
+};
+
+FieldInBuffer field_in_buffer(FieldRef field) {
+  TableState* t = nullptr;
+  const DbfField* f = field_of(field, &t);
+  if (f == nullptr) return {};
+  return {f, t->buffer.data() + f->offset};
+}
+
 // The name as field names are compared: upper case, up to a blank, at most 10 characters.
 std::string field_name_key(std::string_view name) {
   std::string key;
@@ -82,46 +96,47 @@ FieldDescriptor field_descriptor(FieldRef field) {
 }
 
 char field_type(FieldRef field) {
-  return field_descriptor(field).type;
+  const DbfField* f = field_of(field);
+  return f == nullptr ? 0 : f->type;
 }
 int field_width(FieldRef field) {
-  return field_descriptor(field).width;
+  const DbfField* f = field_of(field);
+  return f == nullptr ? 0 : f->width;
 }
 int field_decimals(FieldRef field) {
-  return field_descriptor(field).decimals;
+  const DbfField* f = field_of(field);
+  return f == nullptr ? 0 : f->decimals;
 }
 
 char* field_raw(FieldRef field) {
-  TableState* t = nullptr;
-  const DbfField* f = field_of(field, &t);
-  return f == nullptr ? nullptr : t->buffer.data() + f->offset;
+  return field_in_buffer(field).raw;
 }
 
 const char* field_text(FieldRef field) {
   char* copy = store_state().text_copy;
-  const char* raw = field_raw(field);
-  int length = raw == nullptr ? 0 : std::min(field_width(field), kTextCopyLength);
-  if (length > 0) std::memcpy(copy, raw, static_cast<std::size_t>(length));
+  FieldInBuffer f = field_in_buffer(field);
+  int length = f.raw == nullptr ? 0 : std::min(f.definition->width, kTextCopyLength);
+  if (length > 0) std::memcpy(copy, f.raw, static_cast<std::size_t>(length));
   copy[length] = 0;
   return copy;
 }
 
 long field_integer(FieldRef field) {
-  const char* raw = field_raw(field);
-  if (raw == nullptr) return 0;
-  return text_to_long(raw, std::min(field_width(field), kIntegerDigits));
+  FieldInBuffer f = field_in_buffer(field);
+  if (f.raw == nullptr) return 0;
+  return text_to_long(f.raw, std::min(f.definition->width, kIntegerDigits));
 }
 
 double field_number(FieldRef field) {
-  const char* raw = field_raw(field);
-  if (raw == nullptr) return 0;
-  if (field_type(field) == 'D') {
+  FieldInBuffer f = field_in_buffer(field);
+  if (f.raw == nullptr) return 0;
+  if (f.definition->type == 'D') {
     char stored[kStoredDateLength + 1] = "        ";
-    std::memcpy(stored, raw, std::min(field_width(field), kStoredDateLength));
+    std::memcpy(stored, f.raw, std::min(f.definition->width, kStoredDateLength));
     double number = 0;
     return date_to_number(stored, &number) == -1 ? 0 : number;
   }
-  return text_to_double(raw, std::min(field_width(field), kNumberDigits));
+  return text_to_double(f.raw, std::min(f.definition->width, kNumberDigits));
 }
 
 int field_is_true(FieldRef field) {
