@@ -50,6 +50,37 @@ void fill(char* out, int n, char c) {
   std::memset(out, c, static_cast<std::size_t>(n));
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                   1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+constexpr double kExactIntegerLimit = 9007199254740992.0;  // 2^53
+
+// What "%.*f" writes for a magnitude whose decimal expansion ends at most one place past the
+// decimals, found without the C library: the magnitude times 10^(decimals + 1) is then an exact
+// integer (the fused multiply-add shows it with no rounding), and its last digit decides the
+// rounding, a true half going to even. False for any other magnitude.
+bool short_fixed_digits(double magnitude, int decimals, char* out) {
+  double scale = kPowersOfTen[decimals + 1];
+  double scaled = magnitude * scale;
+  if (!(scaled < kExactIntegerLimit)) return false;
+  double whole = std::floor(scaled);
+  if (std::fma(magnitude, scale, -whole) != 0) return false;
+  auto units = static_cast<std::uint64_t>(whole);
+  std::uint64_t kept = units / 10;
+  std::uint64_t last = units % 10;
+  if (last > 5 || (last == 5 && kept % 2 == 1)) ++kept;
+  char reversed[24];
+  int count = 0;
+  for (; kept != 0 || count <= decimals; kept /= 10) {
+    reversed[count++] = static_cast<char>('0' + kept % 10);
+  }
+  int n = 0;
+  for (int i = count - 1; i >= decimals; --i) out[n++] = reversed[i];
+  if (decimals > 0) out[n++] = '.';
+  for (int i = decimals - 1; i >= 0; --i) out[n++] = reversed[i];
+  out[n] = '\0';
+  return true;
+}
+
 }  // namespace
 
 char* long_to_text(std::int32_t value, char* out, int width) {
@@ -104,7 +135,9 @@ const char* double_to_text(double value, int width, int decimals) {
     return out;
   }
   char digits[200];
-  std::snprintf(digits, sizeof digits, "%.*f", d, magnitude);  // exact, half to even
+  if (!short_fixed_digits(magnitude, d, digits)) {
+    std::snprintf(digits, sizeof digits, "%.*f", d, magnitude);  // exact, half to even
+  }
   int integer_digits = digit_run(digits, 0);
   int e = (integer_digits == 1 && digits[0] == '0') ? 0 : integer_digits;
 

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -169,5 +171,43 @@ TEST(TrimText, CutsTrailingBlanksInPlace) {
   EXPECT_EQ(std::string(untouched, 3), "a  ");
 }
 
+// The conversions read short decimal values without the C library; what they give must be what
+// the C library gives, on true halves, on values just beside a half and on long expansions.
+const double kLibraryCheckedValues[] = {0,
+                                        0.5,
+                                        1.5,
+                                        2.5,
+                                        0.125,
+                                        0.375,
+                                        0.15,
+                                        0.35,
+                                        2.675,
+                                        1.005,
+                                        99.995,
+                                        1234.5,
+                                        -1234.5,
+                                        -0.25,
+                                        0.1,
+                                        1.0 / 3,
+                                        5e-324,
+                                        123456789012.345,
+                                        4503599627370495.5,
+                                        9007199254740991,
+                                        9007199254740992,
+                                        1e17 + 8,
+                                        std::nextafter(2.5, 3.0),
+                                        std::nextafter(2.5, 2.0)};
+
+TEST(DoubleToText, DigitsAreThoseOfTheCLibrary) {
+  constexpr int kWidth = 60;
+  for (double value : kLibraryCheckedValues) {
+    for (int decimals : {0, 1, 2, 3, 15}) {
+      char library[kWidth + 1];
+      std::snprintf(library, sizeof library, "%*.*f", kWidth, decimals, value);
+      EXPECT_EQ(double_to_text(value, kWidth, decimals), std::string(library))
+          << value << " with " << decimals << " decimals";
+    }
+  }
+}
 }  // namespace
 }  // namespace cb
