@@ -52,6 +52,7 @@ void fill(char* out, int n, char c) {
 
 constexpr double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                    1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+constexpr int kShortDecimalDigits = 15;  // any 15 digits make an integer below 2^53
 constexpr double kExactIntegerLimit = 9007199254740992.0;  // 2^53
 
 // What "%.*f" writes for a magnitude whose decimal expansion ends at most one place past the
@@ -78,6 +79,29 @@ bool short_fixed_digits(double magnitude, int decimals, char* out) {
   if (decimals > 0) out[n++] = '.';
   for (int i = decimals - 1; i >= 0; --i) out[n++] = reversed[i];
   out[n] = '\0';
+  return true;
+}
+
+// The value of digits with at most one point and no exponent, when they are at most 15: the
+// digits as an integer and the power of ten are both exact, so the one division rounds the
+// value correctly, as from_chars would. False for any other text.
+bool short_decimal_value(const char* first, const char* last, double* out) {
+  std::uint64_t digits = 0;
+  int digit_count = 0;
+  int fraction_digits = 0;
+  bool after_point = false;
+  for (const char* c = first; c != last; ++c) {
+    if (*c == '.' && !after_point) {
+      after_point = true;
+    } else if (is_digit(*c) && digit_count < kShortDecimalDigits) {
+      digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+      ++digit_count;
+      if (after_point) ++fraction_digits;
+    } else {
+      return false;
+    }
+  }
+  *out = static_cast<double>(digits) / kPowersOfTen[fraction_digits];
   return true;
 }
 
@@ -183,10 +207,12 @@ double text_to_double(const char* text, int count) {
     if (digit_run(copy, j) > 0) i = j + digit_run(copy, j);
   }
   double result = 0;
-  auto [end, error] = std::from_chars(copy + start, copy + i, result);
-  (void)end;
-  if (error == std::errc::result_out_of_range) {
-    result = negative_exponent ? 0.0 : std::numeric_limits<double>::infinity();
+  if (!short_decimal_value(copy + start, copy + i, &result)) {
+    auto [end, error] = std::from_chars(copy + start, copy + i, result);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+      result = negative_exponent ? 0.0 : std::numeric_limits<double>::infinity();
+    }
   }
   return negative ? -result : result;
 }

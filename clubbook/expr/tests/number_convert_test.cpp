@@ -209,5 +209,24 @@ TEST(DoubleToText, DigitsAreThoseOfTheCLibrary) {
     }
   }
 }
+
+TEST(TextToNumber, ReadsAsTheCLibrary) {
+  const char* const texts[] = {"2.675",
+                               "0.1",
+                               "  -0.35",
+                               "123456789012345",
+                               "1234567890123456",
+                               "99.995",
+                               ".000000000000001",
+                               "4503599627370495.5",
+                               "0.30000000000000004",
+                               "7.",
+                               "12.5e1"};
+  for (const char* text : texts) {
+    EXPECT_EQ(text_to_double(text, static_cast<int>(std::strlen(text))), std::strtod(text, nullptr))
+        << text;
+  }
+}
+
 }  // namespace
 }  // namespace cb
