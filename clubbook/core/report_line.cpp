@@ -1,5 +1,7 @@
 #include "clubbook/core/report_line.h"
 
+#include <cstring>
+
 #include "clubbook/expr/convert.h"
 #include "clubbook/ui/window.h"
 
@@ -26,12 +28,17 @@ void ReportLine::put(ReportPlace place, std::string_view text) {
   bool fits = place.col >= 0 && place.col + length <= width_;
   bool continues = start_ >= 0 && place.row == row_ && place.col >= end_;
   if (fits && (start_ < 0 || continues)) {
-    if (start_ < 0) start_ = pending_start(place);
-    pending_.append(place.col - (start_ + static_cast<int>(pending_.size())), ' ');
-    pending_.append(text);
-    row_ = place.row;
-    end_ = place.col + length;
-    return;
+    int start = start_ < 0 ? pending_start(place) : start_;
+    if (place.col - start + length <= kPendingRoom) {
+      start_ = start;
+      std::memset(pending_ + pending_length_, ' ',
+                  static_cast<std::size_t>(place.col - start_ - pending_length_));
+      if (length > 0) std::memcpy(pending_ + place.col - start_, text.data(), text.size());
+      pending_length_ = place.col - start_ + length;
+      row_ = place.row;
+      end_ = place.col + length;
+      return;
+    }
   }
   write();
   window_write_text(place.row, place.col, text.data(), length);
@@ -53,8 +60,8 @@ void ReportLine::grade(ReportPlace place, double value) {
 
 void ReportLine::write() {
   if (start_ < 0) return;
-  window_write_text(row_, start_, pending_.data(), static_cast<int>(pending_.size()));
-  pending_.clear();
+  window_write_text(row_, start_, pending_, pending_length_);
+  pending_length_ = 0;
   start_ = -1;
 }
 

@@ -2,10 +2,10 @@
 // line costs one write to the device rather than one for every column and every gap. The bytes
 // are those that writing the pieces one by one would send: a gap becomes blanks, and a piece
 // that lies before the end of the line or would pass the window's right edge is written on its
-// own, where the window puts it.
+// own, where the window puts it. The pending text lives in the line itself, so building a line
+// allocates nothing; a line longer than that room goes out in more than one write.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "clubbook/core/report_write.h"
@@ -31,11 +31,14 @@ class ReportLine {
   void write();
 
  private:
+  static constexpr int kPendingRoom = 256;
+
   int width_;       // of the report window
   int row_;         // of the line's end
   int end_;         // column where the line ends
   int start_ = -1;  // column of the first pending piece; -1 with nothing pending
-  std::string pending_;
+  int pending_length_ = 0;
+  char pending_[kPendingRoom];
 };
 
 }  // namespace cb

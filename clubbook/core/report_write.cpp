@@ -14,7 +14,7 @@ constexpr int kIntegerWidth = 3;
 constexpr int kCountWidth = 3;
 constexpr int kGradeWidth = 4;
 constexpr int kTotalWidth = 5;
-constexpr int kFieldTextLimit = 256;  // field_text copies at most this many characters
+constexpr int kFieldTextLimit = 256;  // as many characters as field_text would copy
 
 }  // namespace
 
@@ -38,17 +38,19 @@ void write_text(ReportPlace place, const char* text) {
   window_write_string(place.row, place.col, text);
 }
 
+// Read in the record buffer itself: the report reads every field of every game it prints.
 std::string_view field_chars(FieldRef field) {
-  const char* text = field_text(field);
+  const char* raw = field_raw(field);
+  if (raw == nullptr) return {};
   int width = std::clamp(field_width(field), 0, kFieldTextLimit);
-  return {text, strnlen(text, static_cast<std::size_t>(width))};
+  return {raw, strnlen(raw, static_cast<std::size_t>(width))};
 }
 
-std::string game_date_chars(FieldRef date) {
+std::string_view game_date_chars(FieldRef date) {
   return date_format(field_text(date), "DDMMYY");
 }
 
-std::string grade_chars(double value) {
+std::string_view grade_chars(double value) {
   return double_to_text(value, kGradeWidth, 0);
 }
 
@@ -58,7 +60,8 @@ void write_field(ReportPlace place, FieldRef field) {
 }
 
 void write_game_date(ReportPlace place, FieldRef date) {
-  write_text(place, game_date_chars(date).c_str());
+  std::string_view text = game_date_chars(date);
+  window_write_text(place.row, place.col, text.data(), static_cast<int>(text.size()));
 }
 
 void write_integer(ReportPlace place, std::int16_t value) {

@@ -25,8 +25,8 @@ ReportPlace after_blanks(int blanks);
 // damaged record ends them), a stored date as DDMMYY, a double in grade format. The views are
 // valid until the next field or conversion call.
 std::string_view field_chars(FieldRef field);
-std::string game_date_chars(FieldRef date);
-std::string grade_chars(double value);
+std::string_view game_date_chars(FieldRef date);
+std::string_view grade_chars(double value);
 
 void write_text(ReportPlace place, const char* text);
 // The field's stored characters in its full width.
