@@ -277,8 +277,8 @@ const char* const kErrors = R"--(M)  Error Messages
     A table or index file could not be opened: it is not in the current
     directory, or it is damaged. The error window names the file. Press a
     key and the program goes on without the file; what needs it does not
-    work. Put the file back (a copy from the spare directory) and choose
-    Reindex Database.
+    work. Put the file back (a copy from the spare directory), start the
+    program again and choose Reindex Database.
 
 2.  Illegal Date
     The date typed is not a proper date: the month, for example, is not

@@ -8,63 +8,64 @@ const char* const kInstalling1 = R"--(A) INSTALLING
 
 PLEASE MAKE A WORKING BACKUP OF THIS DISK BEFORE TRYING OUT PROGRAM
 ===================================================================
+This Linux version comes as installed files rather than a disk: back up
+the directory that holds your tables (CHESS*.DBF and CH*.NDX) instead.
 
-When the computer starts it reads its start-up configuration files,
-CONFIG.SYS and AUTOEXEC.BAT, from the root directory of its start-up disk.
-Some programs, this one among them, need them adjusted. A sample CONFIG.SYS:
-
+Under MS-DOS the machine reads CONFIG.SYS and AUTOEXEC.BAT when it starts,
+and some programs need them adjusted. A sample configuration (CONFIG.SYS):
 files = 20
 buffers = 20
 country = 044
 stacks = 64,128
-
-A sample AUTOEXEC.BAT:
-
+A sample start-up batch file (AUTOEXEC.BAT):
 path c:\;c:\dos;c:\chess         the search path on a hard disk, or
 path a:\;b:\                     on both floppy drives instead
 keyb uk,,c:\dos\keyboard.sys     the United Kingdom keyboard driver
 graftabl 437                     the graphics character table
 date                             asks for today's date
 time                             asks for the time of day
+On Linux none of this is needed: the programs read no start-up files, and
+the date, time and keyboard are those the system is set to.
 )--";
 
 const char* const kInstalling2 = R"--(A) Installing continued
 
-No mouse driver is needed. Memory-resident programs (pop-up utilities and
-the like) can corrupt the memory the program works in: start without them.
-Some programs need more files open at once than the machine allows; if the
-reports do not work, adjust CONFIG.SYS as shown on the page before.
+No mouse driver is needed. Under MS-DOS, memory-resident programs can
+corrupt the memory the program works in, and some programs need more files
+open at once than the machine allows: if the reports do not work there,
+adjust CONFIG.SYS as on the page before. On Linux nothing needs adjusting.
 
 Notes for Hard Disk Systems
 ---------------------------
+This version is installed on the hard disk (cmake --install): the programs
+in PREFIX/bin, the rest in PREFIX/share/clubbook, where PREFIX is the one
+chosen at install, for example /usr/local.
 
-Step 1   Make a working copy of the distribution disk, and keep the
-         original in a safe place:
-            diskcopy a: a:        copy the disk in drive a:
-Step 2   Make a directory chess on the hard disk, with a directory spare
-         inside it:
-            c:                    go to the hard disk
-            cd \                  go to its root directory
-            md chess              make the directory chess
-            md chess\spare        make the directory spare inside it
+Step 1   Keep the installed files as your original, as you would keep the
+         distribution disk: the copies you work on are made in step 3.
+Step 2   Make a directory chess in your home directory, with a directory
+         spare inside it:
+            cd                    go to your home directory
+            mkdir chess           make the directory chess
+            mkdir chess/spare     make the directory spare inside it
 )--";
 
 const char* const kInstalling3 = R"--(A) Introduction continued
 
-Step 3   Put the distribution disk in drive a:, then copy all its files to
-         the chess directory and the files of its spare directory to
-         chess\spare:
-            copy a:\*.* c:\chess                 the program and tables
-            copy a:\spare\*.* c:\chess\spare     the unused tables
-Step 4   If needed, adjust CONFIG.SYS and AUTOEXEC.BAT with a text editor
-         as shown on the first page of this topic, and start the computer
-         again so that it reads them.
+Step 3   Copy the tables and index files to the chess directory, and the
+         unused ones to chess/spare (here PREFIX is /usr/local):
+            cp /usr/local/share/clubbook/data/* ~/chess
+            cp /usr/local/share/clubbook/spare/* ~/chess/spare
+Step 4   Nothing needs adjusting on Linux: no CONFIG.SYS or AUTOEXEC.BAT.
+         Reports for the printer go to the file CLUBBOOK.PRN in the chess
+         directory, or where the variable CLUBBOOK_PRINTER says: a file
+         name, or | and a command, for example  export CLUBBOOK_PRINTER="|lp"
 Step 5   Go to the chess directory and type go to start:
-            c:
-            cd \chess
-            go
-         The start screen then tells you to type 1 and press return for
-         this manual, or 2 for the main program.
+            cd ~/chess
+            /usr/local/share/clubbook/go
+         The start screen then tells you to type 1 or 2 and press return:
+         1 for this manual, 2 for the main program. Type exit to leave.
+         Use a terminal of 80 columns and 25 lines, or larger.
 )--";
 
 const char* const kIntroduction = R"--(INTRODUCTION
@@ -81,14 +82,14 @@ It takes up to 999 club players, numbered 1 to 999, each with up to 999
 games, and up to 999 games of your own. A help screen is on the entry
 screens: press H there.
 
-It runs on IBM PC compatible computers under MS-DOS, on an 80 x 25 text
-screen in colour or monochrome. It runs from a 720k floppy disk, but a hard
-disk is recommended.
+The original ran on IBM PC compatibles under MS-DOS, from a 720k floppy disk
+(a hard disk being recommended). This version runs on Linux, in a terminal
+of 80 columns and 25 lines, from the directory that holds your tables.
 
 Make backup copies of your data often: it is kept in the tables CHESS1.DBF,
 CHESS2.DBF and CHESS3.DBF and their index files CH1.NDX to CH4.NDX.
 
-Read these notes together with the examples on the disk (topic D).
+Read these notes together with the examples on disk (topic D).
 )--";
 
 const char* const kReports1 = R"--(Reports
@@ -98,15 +99,15 @@ The main menu offers four reports. Each one covers the range of numbers set
 in the options record (From No and To No).
 
 Chess Club Analysis        Individual Accounts
-   Every game of each club player in the range, with its score and a
-   running total, then the player's games, wins, losses, draws, errors,
-   gradings total and grade.
+   Every game of each club player in the range (on the printer with its
+   score and a running total), then the player's games, wins, losses,
+   draws, errors, gradings total and grade.
 Chess Club Summary         Individual Accounts
    One line for each club player in the range: games, won, lost, drawn,
    errors and grade.
 Personal Chess Analysis    Individual Accounts
-   Each of your own games in the range of game numbers, with its score and
-   a running total, then your totals and grade.
+   Each of your own games in the range of game numbers (on the printer with
+   its score and a running total), then your totals and grade.
 Personal Chess Summary     Individual Accounts
    Your totals and grade only, over the range of game numbers.
 )--";
@@ -120,46 +121,49 @@ press M, move from field to field with Enter, and press X to start:
                        game numbers (personal reports)
   Break  at line no    the page length: 23 for the screen, 54 or 60 for paper
   Pause at line        1 to wait for a key before each new sheet of paper
-  Report type          0 for the screen, 1 for the printer
+  Report type          0 for the screen, 1 for the printer (CLUBBOOK.PRN)
   Grade Movement       50 for normal UK grading lists
 On the printer the analysis reports are wider than 80 columns (116 and 98
-columns): put the printer in condensed mode first.
+columns): print them condensed, for example  lp -o cpi=17 CLUBBOOK.PRN
 
 If Reports do not work
 If an index error was shown, choose Reindex Database on the main menu and
-try the report again. Otherwise check CONFIG.SYS: files = 20, buffers = 20,
-country = 044 and stacks = 64,128; perhaps files = 30.
+try the report again. Under MS-DOS, check CONFIG.SYS: files = 20, buffers =
+20, country = 044 and stacks = 64,128; perhaps files = 30. On Linux, check
+that the tables and index files are in the directory you started in.
 )--";
 
 const char* const kReports3 = R"--(Memory needs.
 -------------
 
 The options screens show the memory still free on their top line, after
-"Unused Memory left". The program needs little memory of its own: the data
-stays in the tables on the disk, and a report reads one game at a time.
+"Unused Memory left"; in this version the figure is in megabytes. The
+program needs little memory of its own: the data stays in the tables on
+the disk, and a report reads one game at a time.
 
 The analysis reports appear almost at once. The summary reports take a
 little longer: they read all the games of a player before printing the
-player's line.
+player's totals.
 )--";
 
 const char* const kExamples = R"--(EXAMPLES
 --------
 
-The tables on the disk hold example entries, ready for printing each of the
-four reports. Print them, then add, change and delete example records to
-learn how the program works.
+The tables supplied (in the data folder) hold example entries, ready for
+printing each of the four reports. Print them, then add, change and delete
+example records to learn how the program works.
 
 When you are ready to enter your own results, copy the empty tables and
-index files from the spare directory of the distribution disk into the
-directory you work in, one file at a time:
-   copy a:\spare\chess1.dbf
-   copy a:\spare\chess2.dbf
-   copy a:\spare\chess3.dbf
-   copy a:\spare\ch1.ndx
-   copy a:\spare\ch2.ndx
-   copy a:\spare\ch3.ndx
-   copy a:\spare\ch4.ndx
+index files from the spare directory (chess/spare, a copy of the one in
+PREFIX/share/clubbook) into the chess directory: in it, type one command
+for each file:
+   cp spare/CHESS1.DBF .
+   cp spare/CHESS2.DBF .
+   cp spare/CHESS3.DBF .
+   cp spare/CH1.NDX .
+   cp spare/CH2.NDX .
+   cp spare/CH3.NDX .
+   cp spare/CH4.NDX .
 WARNING: this overwrites all the data entered so far.
 Then add the options record (Options on the main menu, then A) with
 Option 1, or the reports find no settings.
@@ -193,35 +197,46 @@ Every change made on the entry screens updates the index files at once. If
 the power fails or the machine is switched off while the program runs, the
 index files may be left out of step with the tables. Then choose Reindex
 Database on the main menu: it rebuilds all four index files from the
-tables, which takes a few minutes.
+tables (on the PC that took a few minutes).
 
-Leave the program (Quit) about once an hour while entering many results:
-its files are then closed and written to the disk, so that no data is lost
-with the memory when the power fails.
+The PC version advised leaving the program (Quit) about once an hour, so
+that no data was lost with the memory when the power failed. This version
+writes every change to the disk at once; quitting now and then does no harm.
 )--";
 
 const char* const kFiles1 = R"--(The following files should be on the disks supplied:-
 
-go             The startup batch file: it shows the start screen
-1              The User Manual & Help batch file
-2              The Main Program batch file
-launcher       The Programs menus
-userguide      The User Manual
-clubbook       The main program
-CHESS1.DBF     The options table (one record)
-CH1.NDX        Index of the options, by option number
-CHESS2.DBF     The chess club games table
-CH2.NDX        Index of the club games, by player number
-CH3.NDX        Index of the club games, by game number
-CHESS3.DBF     The personal games table
-CH4.NDX        Index of the personal games, by game number
+In this version: go, 1, 2 and find_program.sh in PREFIX/share/clubbook, the
+programs in PREFIX/bin, and the tables and index files in its data folder.
+go               The startup batch file: it shows the start screen
+1                The User Manual & Help batch file
+2                The Main Program batch file
+find_program.sh  Finds the programs for go, 1 and 2
+launcher         The Programs menus
+userguide        The User Manual
+clubbook         The main program
+CHESS1.DBF       The options table (one record)
+CH1.NDX          Index of the options, by option number
+CHESS2.DBF       The chess club games table
+CH2.NDX          Index of the club games, by player number
+CH3.NDX          Index of the club games, by game number
+CHESS3.DBF       The personal games table
+CH4.NDX          Index of the personal games, by game number
+There are no help*.doc files: start the manual with  1 > help.doc  and the
+topics you choose go into that file, to print with  lp help.doc
 )--";
 
 const char* const kFiles2 = R"--(The following files should be on the disks supplied:-
 
-config.sam     A sample configuration file (CONFIG.SYS)
-autoexec.flp   A sample start-up batch file for twin floppy machines
-condense.bat   A command file that sets the printer to condensed printing
+The MS-DOS disks also held three sample files. This version needs none of
+them and ships none:
+A sample configuration file            not needed: the programs read no
+                                       configuration file; the printer is
+                                       set by CLUBBOOK_PRINTER (topic A)
+A sample start-up batch file for twin  not needed: go starts the package
+floppy machines                        from any directory
+A sample command file for condensed    not needed: print the wide reports
+printing                               with  lp -o cpi=17 CLUBBOOK.PRN
 
 There are also unused database and index files in the spare directory
 )--";

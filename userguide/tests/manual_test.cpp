@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,91 @@ TEST(Manual, CommandTableIsSplitOverTwoPages) {
                {"Page Down", "<Pg Dn>"},
                {"Up", "<Up>"},
                {"Down", "<Down>"}});
+}
+
+TEST(Manual, MenusShowTheirLinesExactly) {
+  EXPECT_EQ(
+      main_menu().lines,
+      (std::vector<std::string>{
+          " Korvane v3", "A) Installing", "B) Introduction", "C) Reports", "D) Examples on Disk",
+          "E) When to delete records", "I) Indexes & Reindexing Data", "M) Whats on the disk",
+          "Z) Quit", "1) Entering & Browsing Data (Separate help menu & screens)",
+          "2) Entering Results", "NB. You can print out the help pages by using the PrtSc key",
+          "Enter  key and return."}));
+  EXPECT_EQ(
+      help_menu().lines,
+      (std::vector<std::string>{"Help Menu.. Editing and using browse facility", "B) Introduction",
+                                "C) Entry Areas", "D) Menu Selections", "E) Scrolling", "F) Help",
+                                "G) Modify Menu", "H) Add Menu", "I) Position Menu", "J) Find Menu",
+                                "K) Edit/Browse Switch", "L) Exiting Browse", "M) Error Messages",
+                                "N) Summary of Commands", "Z) Return to main menu",
+                                "NB. You can print out the help pages by using the PrtSc key",
+                                "Enter  key and return."}));
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// File names are case-sensitive here: a page that names a table or index
+// file spells it as the distribution does, or a command typed from it fails.
+TEST(Manual, TableFileNamesAreSpelledAsShipped) {
+  const std::vector<std::string> files = {"CHESS1.DBF", "CHESS2.DBF", "CHESS3.DBF", "CH1.NDX",
+                                          "CH2.NDX",    "CH3.NDX",    "CH4.NDX"};
+  for (const Page* page : all_pages()) {
+    for (const std::string& line : *page) {
+      for (const std::string& file : files) {
+        const std::string lowered = lower(line);
+        for (std::size_t at = lowered.find(lower(file)); at != std::string::npos;
+             at = lowered.find(lower(file), at + 1)) {
+          EXPECT_EQ(line.substr(at, file.size()), file) << page->front() << ": " << line;
+        }
+      }
+    }
+  }
+  const Page& examples = topic_of(main_menu(), 'D').pages[0];
+  for (const std::string& file : files) {
+    EXPECT_NE(std::find(examples.begin(), examples.end(), "   cp spare/" + file + " ."),
+              examples.end())
+        << file;
+  }
+}
+
+// The pages keep what the MS-DOS distribution did, but every page that
+// speaks of MS-DOS set-up tells how this version differs.
+TEST(Manual, PagesOnMsDosSetUpSayHowLinuxDiffers) {
+  const std::vector<std::string> dos_only = {"config.sys", "autoexec", "a:\\", "floppy", "ms-dos"};
+  for (const Page* page : all_pages()) {
+    bool speaks_of_dos = false;
+    bool says_how_here = false;
+    for (const std::string& line : *page) {
+      const std::string lowered = lower(line);
+      for (const std::string& word : dos_only) {
+        speaks_of_dos = speaks_of_dos || lowered.find(word) != std::string::npos;
+      }
+      says_how_here = says_how_here || lowered.find("linux") != std::string::npos ||
+                      lowered.find("this version") != std::string::npos;
+    }
+    EXPECT_TRUE(!speaks_of_dos || says_how_here) << page->front();
+  }
+}
+
+// The distribution's files as installed, and the sample files of the MS-DOS
+// disks, which this version replaces by what its pages say.
+TEST(Manual, WhatsOnTheDiskNamesWhatThisVersionShips) {
+  const Page& files = topic_of(main_menu(), 'M').pages[0];
+  for (const char* shipped : {"find_program.sh", "PREFIX/share/clubbook", "PREFIX/bin"}) {
+    EXPECT_TRUE(page_mentions(files, shipped)) << shipped;
+  }
+  const Page& samples = topic_of(main_menu(), 'M').pages[1];
+  for (const char* sample : {"A sample configuration file", "A sample start-up batch file",
+                             "A sample command file for condensed"}) {
+    auto row = std::find_if(samples.begin(), samples.end(),
+                            [&](const std::string& line) { return line.rfind(sample, 0) == 0; });
+    ASSERT_NE(row, samples.end()) << sample;
+    EXPECT_NE(row->find("not needed"), std::string::npos) << *row;
+  }
 }
 
 TEST(Manual, PageTextSplitsIntoLines) {
