@@ -24,16 +24,18 @@ struct LineCase {
   const char* name;
   ReportPlace head;  // where the print head stands before the line
   std::vector<Piece> pieces;
+  int width = 121;  // of the report window
 };
 
-// A report window (121 columns) on standard output, collected; the head moved to a place.
-HeadlessBackend& start_window(ReportPlace head) {
+// A report window on standard output, collected; the head moved to a place.
+HeadlessBackend& start_window(ReportPlace head, int width) {
   auto backend = std::make_unique<HeadlessBackend>(false);
   HeadlessBackend& b = *backend;
   platform_start(std::move(backend));
   windows_reset();
   windows_init(5, 0, 0);
   window_define(1, 0, 23, 120);
+  window_set_width(width);
   window_output_handle(1);
   window_move_to(head.row, head.col);
   b.stdout_bytes.clear();
@@ -41,7 +43,7 @@ HeadlessBackend& start_window(ReportPlace head) {
 }
 
 std::string one_by_one(const LineCase& c) {
-  HeadlessBackend& b = start_window(c.head);
+  HeadlessBackend& b = start_window(c.head, c.width);
   for (const Piece& p : c.pieces) {
     window_write_text(p.row, p.col, p.text.data(), static_cast<int>(p.text.size()));
   }
@@ -50,7 +52,7 @@ std::string one_by_one(const LineCase& c) {
 }
 
 std::string as_one_line(const LineCase& c) {
-  HeadlessBackend& b = start_window(c.head);
+  HeadlessBackend& b = start_window(c.head, c.width);
   ReportLine line;
   for (const Piece& p : c.pieces) line.put({p.row, p.col}, p.text);
   line.write();
@@ -68,6 +70,10 @@ TEST(ReportLineTest, SendsTheBytesOfItsPiecesWrittenOneByOne) {
       {"a piece before the head", {4, 30}, {{4, 5, "back"}, {4, 12, "on"}}},
       {"an empty piece only moves", {0, 0}, {{1, 1, "a"}, {1, 9, ""}, {1, 12, "b"}}},
       {"nothing", {2, 2}, {}},
+      {"a line longer than its room",
+       {0, 0},
+       {{1, 3, "a"}, {1, 250, "0123456789"}, {1, 270, "b"}},
+       300},
   };
   for (const LineCase& c : cases) EXPECT_EQ(as_one_line(c), one_by_one(c)) << c.name;
 }
