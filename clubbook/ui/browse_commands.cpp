@@ -105,7 +105,9 @@ int set_deletion_mark(bool deleted) {
     flush_selected_table();
   }
   browse_close_pulldown();
-  window_select(b.data_window);
+  // Raised, not only selected: a line written under the bar would be lost from the screen
+  // when the data window is next raised over it from its older image.
+  window_activate(b.data_window);
   browse_show_line(b.current_line);
   unlock_table(-1);
   return 0;

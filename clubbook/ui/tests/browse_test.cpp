@@ -175,6 +175,17 @@ TEST_F(BrowseTest, DeleteMarkIsOnTheFileAtOnce) {
   EXPECT_EQ(file_records()[2].mark, '*');
 }
 
+// Modify and Add raise the data window from under the bar; a mark written just before must
+// still be on the screen then, not the data window's older image.
+TEST_F(BrowseTest, DeleteMarkStaysWhileTheRecordIsThenEdited) {
+  add_games(kThreeGames);
+  keys({'d', 'm', key::kEsc, 'u', 'a', key::kEsc, 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_EQ(line_at_key(2, 0), "* 10 York     0.5 ");
+  EXPECT_EQ(line_at_key(4, 0), "  10 York     0.5 ");
+  EXPECT_EQ(line_at_key(5, 0), "  10 York     0.5 ");
+}
+
 std::vector<GameRow> nine_games() {
   std::vector<GameRow> rows;
   for (int n = 1; n <= 9; ++n) rows.push_back({std::to_string(n), "E" + std::to_string(n), "1.0"});
