@@ -24,11 +24,12 @@ def scratch_copy(data_dir):
     return scratch
 
 
-def start_clubbook(clubbook, directory):
+def start_clubbook(clubbook, directory, extra_env=None):
     # faketime preloads its library ahead of a sanitizer build's runtime, which the runtime
     # would otherwise refuse.
     asan = os.environ.get("ASAN_OPTIONS", "detect_leaks=0")
     env = {"ASAN_OPTIONS": asan + ":verify_asan_link_order=0"}
+    env.update(extra_env or {})
     return TmuxSession(os.path.abspath(clubbook), cwd=directory, faketime=FAKE_TIME, env=env)
 
 
