@@ -4,45 +4,68 @@ namespace cb {
 
 namespace {
 
-void take_game_fields(GameFields& fields) {
-  fields.game_no = field_ref("GAME_NO");
-  fields.date = field_ref("DATE");
-  fields.event = field_ref("EVENT");
-  fields.white = field_ref("WHITE");
-  fields.black = field_ref("BLACK");
-  fields.grade = field_ref("GRADE");
-  fields.result = field_ref("RESULT");
-  fields.moves = field_ref("MOVES");
-  fields.notes = field_ref("NOTES");
+// A table's field, looked up in the selected table. After a failed table_open that is another
+// table (or none): the store has shown its error when the name is not there, and a field of
+// the same name in the other table is no reference of this one.
+FieldRef own_field(int table, const char* name) {
+  FieldRef ref = field_ref(name);
+  return table >= 0 && ref.table == table ? ref : FieldRef{};
+}
+
+// A table's index file, opened only when the table is open: otherwise the index would be
+// attached to the table left selected and rebuilt from its records.
+int own_index(int table, const char* name) {
+  return table >= 0 ? index_open(name) : -1;
+}
+
+void take_game_fields(int table, GameFields& fields) {
+  fields.game_no = own_field(table, "GAME_NO");
+  fields.date = own_field(table, "DATE");
+  fields.event = own_field(table, "EVENT");
+  fields.white = own_field(table, "WHITE");
+  fields.black = own_field(table, "BLACK");
+  fields.grade = own_field(table, "GRADE");
+  fields.result = own_field(table, "RESULT");
+  fields.moves = own_field(table, "MOVES");
+  fields.notes = own_field(table, "NOTES");
 }
 
 void open_options(ChessTables& t) {
   t.chess1 = table_open("CHESS1");
-  t.ch1 = index_open("CH1");
+  t.ch1 = own_index(t.chess1, "CH1");
   OptionsFields& f = t.options;
-  f.option = field_ref("OPTION");
-  f.from_no = field_ref("FROM_NO");
-  f.to_no = field_ref("TO_NO");
-  f.page = field_ref("PAGE");
-  f.pause = field_ref("PAUSE");
-  f.reptype = field_ref("REPTYPE");
-  f.yourn = field_ref("YOURN");
-  f.movement = field_ref("MOVEMENT");
+  f.option = own_field(t.chess1, "OPTION");
+  f.from_no = own_field(t.chess1, "FROM_NO");
+  f.to_no = own_field(t.chess1, "TO_NO");
+  f.page = own_field(t.chess1, "PAGE");
+  f.pause = own_field(t.chess1, "PAUSE");
+  f.reptype = own_field(t.chess1, "REPTYPE");
+  f.yourn = own_field(t.chess1, "YOURN");
+  f.movement = own_field(t.chess1, "MOVEMENT");
+}
+
+// Everything of CHESS2 after its table_open.
+void take_club_games_references(ChessTables& t) {
+  t.ch2 = own_index(t.chess2, "CH2");
+  t.ch3 = own_index(t.chess2, "CH3");
+  t.club.player = own_field(t.chess2, "PLAYER");
+  t.club.name = own_field(t.chess2, "NAME");
+  take_game_fields(t.chess2, t.club);
+}
+
+void take_personal_games_references(ChessTables& t) {
+  t.ch4 = own_index(t.chess3, "CH4");
+  take_game_fields(t.chess3, t.personal);
 }
 
 void open_club_games(ChessTables& t) {
   t.chess2 = table_open("CHESS2");
-  t.ch2 = index_open("CH2");
-  t.ch3 = index_open("CH3");
-  t.club.player = field_ref("PLAYER");
-  t.club.name = field_ref("NAME");
-  take_game_fields(t.club);
+  take_club_games_references(t);
 }
 
 void open_personal_games(ChessTables& t) {
   t.chess3 = table_open("CHESS3");
-  t.ch4 = index_open("CH4");
-  take_game_fields(t.personal);
+  take_personal_games_references(t);
 }
 
 }  // namespace
@@ -58,6 +81,20 @@ void chess_tables_open() {
   open_options(t);
   open_club_games(t);
   open_personal_games(t);
+}
+
+int chess_tables_reopen_club_games() {
+  ChessTables& t = chess_tables();
+  t.chess2 = table_open("CHESS2");
+  if (t.chess2 >= 0) take_club_games_references(t);
+  return t.chess2;
+}
+
+int chess_tables_reopen_personal_games() {
+  ChessTables& t = chess_tables();
+  t.chess3 = table_open("CHESS3");
+  if (t.chess3 >= 0) take_personal_games_references(t);
+  return t.chess3;
 }
 
 }  // namespace cb

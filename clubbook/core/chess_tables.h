@@ -55,7 +55,17 @@ ChessTables& chess_tables();
 
 // Opens CHESS1 with CH1, CHESS2 with CH2 and CH3, CHESS3 with CH4, taking each table's field
 // references after its opens. A missing or damaged file does not stop it: the store has shown
-// its error, and the references it could not take stay invalid.
+// its error, and the references it could not take stay invalid. The index files of a table
+// that could not be opened are left closed, and its field names, still looked up (the store
+// shows each one it cannot find), give no reference even when the table left selected has a
+// field of that name.
 void chess_tables_open();
+
+// A games table whose opening failed at start-up, opened again: when its file is there now,
+// the table with every one of its index files (an index left closed would miss the edits) and
+// its field references, as start-up takes them; else only the store's error. The table
+// reference or -1.
+int chess_tables_reopen_club_games();
+int chess_tables_reopen_personal_games();
 
 }  // namespace cb

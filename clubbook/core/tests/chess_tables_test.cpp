@@ -88,5 +88,24 @@ TEST_F(ChessTablesTest, MissingClubGamesShowsItsErrorsAndOpensTheRest) {
   EXPECT_EQ(t.personal.notes.table, t.chess3);
 }
 
+// The club games stay selected when the personal games cannot be opened, and they have a
+// GAME_NO: the personal index and references must not land on them.
+TEST_F(ChessTablesTest, MissingPersonalGamesLeavesTheirIndexClosedAndTheClubGamesAlone) {
+  std::remove("CHESS3.DBF");
+  ErrorRecorder errors;
+  chess_tables_open();
+  const ChessTables& t = chess_tables();
+  ASSERT_FALSE(errors.errors().empty());
+  EXPECT_EQ(errors.errors().front().number, 120);
+  EXPECT_EQ(t.chess3, -1);
+  EXPECT_EQ(t.ch4, -1);
+  EXPECT_EQ(index_find("CH4"), -1);
+  table_select(t.chess2);
+  EXPECT_EQ(table_indexes(), (std::vector<int>{t.ch2, t.ch3}));
+  EXPECT_FALSE(t.personal.game_no.valid());
+  EXPECT_FALSE(t.personal.notes.valid());
+  EXPECT_EQ(t.club.game_no.table, t.chess2);
+}
+
 }  // namespace
 }  // namespace cb::test
