@@ -12,23 +12,20 @@ namespace cb {
 namespace {
 
 struct GamesTable {
-  int table;  // the reference taken at start-up, -1 when the opening failed
-  int index;
-  const char* table_name;
-  const char* index_name;
+  int ChessTables::*table;  // the reference taken at start-up, -1 when the opening failed
+  int ChessTables::*index;
+  int (*reopen)();
 };
 
 void browse_games(GamesTable games) {
   take_off_current_window();
-  if (games.table < 0) {
-    // Missing at start-up: opening it again lets the store say why, or finds the file that has
-    // been put back since.
-    games.table = table_open(games.table_name);
-    if (games.table >= 0) games.index = index_open(games.index_name);
-  }
-  if (games.table >= 0) {
-    table_select(games.table);
-    index_select(games.index);
+  ChessTables& t = chess_tables();
+  // Missing at start-up: opening it again lets the store say why, or opens the file that has
+  // been put back since.
+  if (t.*games.table < 0) games.reopen();
+  if (t.*games.table >= 0) {
+    table_select(t.*games.table);
+    index_select(t.*games.index);
     browse_records(default_browse_layout, default_edit_layout);
   }
   take_off_current_window();
@@ -50,14 +47,12 @@ int options_browse() {
 }
 
 int club_games_browse() {
-  const ChessTables& t = chess_tables();
-  browse_games({t.chess2, t.ch3, "CHESS2", "CH3"});
+  browse_games({&ChessTables::chess2, &ChessTables::ch3, chess_tables_reopen_club_games});
   return 0;
 }
 
 int personal_games_browse() {
-  const ChessTables& t = chess_tables();
-  browse_games({t.chess3, t.ch4, "CHESS3", "CH4"});
+  browse_games({&ChessTables::chess3, &ChessTables::ch4, chess_tables_reopen_personal_games});
   return 0;
 }
 

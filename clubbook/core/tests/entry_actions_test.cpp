@@ -121,5 +121,56 @@ TEST_F(MissingTableTest, EntryItemsOfAMissingTableShowTheOpeningErrorAndReturn) 
   }
 }
 
+// Put back after start-up: the entry item opens the table with all of its index files, so
+// that edits keep every index up to date, and takes its references for the rest of the run.
+TEST_F(MissingTableTest, AGamesTablePutBackIsOpenedWithEveryIndexAndItsReferences) {
+  struct Case {
+    const char* file;
+    int hot_key;
+    int ChessTables::*table;
+    int ChessTables::*order;
+    std::vector<std::string> indexes;
+    FieldRef (*first_field)(const ChessTables&);  // the table's first field reference
+  };
+  const Case cases[] = {
+      {"CHESS2.DBF",
+       'c',
+       &ChessTables::chess2,
+       &ChessTables::ch3,
+       {"CH2.NDX", "CH3.NDX"},
+       [](const ChessTables& t) { return t.club.player; }},
+      {"CHESS3.DBF",
+       'p',
+       &ChessTables::chess3,
+       &ChessTables::ch4,
+       {"CH4.NDX"},
+       [](const ChessTables& t) { return t.personal.game_no; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(std::rename(c.file, "aside.dbf"), 0);
+    start_without(c.file);
+    {
+      ErrorRecorder errors;
+      chess_tables_open();
+    }
+    ASSERT_EQ(std::rename("aside.dbf", c.file), 0);
+    ErrorRecorder errors;
+    keys({c.hot_key, kEnter, 'x'});
+    EXPECT_LT(main_menu_run_once(main_menu_actions()), 0);
+    EXPECT_TRUE(errors.errors().empty());
+    const ChessTables& t = chess_tables();
+    ASSERT_GE(t.*c.table, 0);
+    table_select(t.*c.table);
+    std::vector<std::string> open;
+    for (int index : table_indexes()) open.push_back(index_name(index));
+    EXPECT_EQ(open, c.indexes);
+    EXPECT_EQ(index_selected(), t.*c.order);
+    EXPECT_EQ(c.first_field(t).table, t.*c.table);
+    windows_reset();
+    store_reset();
+  }
+}
+
 }  // namespace
 }  // namespace cb::test
