@@ -206,8 +206,8 @@ writes every change to the disk at once; quitting now and then does no harm.
 
 const char* const kFiles1 = R"--(The following files should be on the disks supplied:-
 
-In this version: go, 1, 2 and find_program.sh in PREFIX/share/clubbook, the
-programs in PREFIX/bin, and the tables and index files in its data folder.
+In this version: go, 1, 2, find_program.sh and help*.doc are installed in
+PREFIX/share/clubbook, the programs in PREFIX/bin, the tables in data/.
 go               The startup batch file: it shows the start screen
 1                The User Manual & Help batch file
 2                The Main Program batch file
@@ -222,8 +222,8 @@ CH2.NDX          Index of the club games, by player number
 CH3.NDX          Index of the club games, by game number
 CHESS3.DBF       The personal games table
 CH4.NDX          Index of the personal games, by game number
-There are no help*.doc files: start the manual with  1 > help.doc  and the
-topics you choose go into that file, to print with  lp help.doc
+help1.doc        This manual's main topics, to print:  lp help1.doc
+help2.doc        The topics of its help menu, to print:  lp help2.doc
 )--";
 
 const char* const kFiles2 = R"--(The following files should be on the disks supplied:-
@@ -257,7 +257,8 @@ moves     The number of moves before end of game
 notes     Any notes ie mate, time win,perpetual etc
 
              ENTERING PERSONAL CHESS GAMES RESULTS  NOTES >>
-The same fields without PLAYER and name: game_no is your own game number.
+The same fields but for PLAYER and name: game_no (your own game number),
+DATE, event, white, black, Grade, result, moves and notes.
 
 The date is shown and typed as day, month and year: DD/MM/YY.
 Club games of player 0 and personal games numbered 0 are left out of reports.

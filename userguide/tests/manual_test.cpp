@@ -318,7 +318,8 @@ TEST(Manual, PagesOnMsDosSetUpSayHowLinuxDiffers) {
 // disks, which this version replaces by what its pages say.
 TEST(Manual, WhatsOnTheDiskNamesWhatThisVersionShips) {
   const Page& files = topic_of(main_menu(), 'M').pages[0];
-  for (const char* shipped : {"find_program.sh", "PREFIX/share/clubbook", "PREFIX/bin"}) {
+  for (const char* shipped :
+       {"find_program.sh", "help1.doc", "help2.doc", "PREFIX/share/clubbook", "PREFIX/bin"}) {
     EXPECT_TRUE(page_mentions(files, shipped)) << shipped;
   }
   const Page& samples = topic_of(main_menu(), 'M').pages[1];
