@@ -17,4 +17,8 @@ fi
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}"
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+# The end-to-end tests drive real terminals in tmux and wait on the screen: they run a few at
+# a time after the rest, so a loaded machine does not starve them.
+e2e='e2e|dist_install'
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 -E "$e2e"
+ctest --test-dir "$build" --output-on-failure -j 3 --timeout 300 -R "$e2e"
