@@ -254,6 +254,13 @@ TEST_F(MainMenuTest, ReindexShowsEachMessageBeforeTheRebuildOfItsTable) {
     bool club = screen_shows(screen, "Reindexing Chess Club please wait");
     bool personal = screen_shows(screen, "Reindexing  Personal Games  please wait");
     club_message_alone |= club && !personal && !screen_shows(screen, "Menu");
+    if (club && personal && !both_messages) {
+      // Written in the menu window two lines below its current line, the row of the chosen
+      // item (interior row 15 of 17): the first wraps round to interior row 0 (screen row 3),
+      // the second stands two lines below it; both from interior column 1 (screen column 22).
+      EXPECT_EQ(screen_cells(screen, 3, 21, 35), " Reindexing Chess Club please wait ");
+      EXPECT_EQ(screen_cells(screen, 5, 21, 41), " Reindexing  Personal Games  please wait ");
+    }
     both_messages |= club && personal;
   }
   EXPECT_TRUE(club_message_alone);
