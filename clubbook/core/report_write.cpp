@@ -40,10 +40,10 @@ void write_text(ReportPlace place, const char* text) {
 
 // Read in the record buffer itself: the report reads every field of every game it prints.
 std::string_view field_chars(FieldRef field) {
-  const char* raw = field_raw(field);
-  if (raw == nullptr) return {};
-  int width = std::clamp(field_width(field), 0, kFieldTextLimit);
-  return {raw, strnlen(raw, static_cast<std::size_t>(width))};
+  std::string_view stored = field_stored_chars(field);
+  if (stored.empty()) return {};
+  std::size_t width = std::min(stored.size(), static_cast<std::size_t>(kFieldTextLimit));
+  return {stored.data(), strnlen(stored.data(), width)};
 }
 
 std::string_view game_date_chars(FieldRef date) {

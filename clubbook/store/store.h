@@ -83,6 +83,9 @@ char field_type(FieldRef field);
 int field_width(FieldRef field);
 int field_decimals(FieldRef field);
 char* field_raw(FieldRef field);  // null for a reference to no open table
+// The field's characters in the record buffer in its full width (empty for a reference to no
+// open table), found with one look-up; valid while the record buffer stays.
+std::string_view field_stored_chars(FieldRef field);
 const char* field_text(FieldRef field);
 long field_integer(FieldRef field);
 double field_number(FieldRef field);

@@ -112,6 +112,12 @@ char* field_raw(FieldRef field) {
   return field_in_buffer(field).raw;
 }
 
+std::string_view field_stored_chars(FieldRef field) {
+  FieldInBuffer f = field_in_buffer(field);
+  if (f.raw == nullptr) return {};
+  return {f.raw, static_cast<std::size_t>(f.definition->width)};
+}
+
 const char* field_text(FieldRef field) {
   char* copy = store_state().text_copy;
   FieldInBuffer f = field_in_buffer(field);

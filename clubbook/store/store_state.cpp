@@ -8,11 +8,6 @@
 
 namespace cb {
 
-TableState* StoreState::table(int reference) {
-  if (reference < 0 || reference >= static_cast<int>(tables.size())) return nullptr;
-  return tables[reference].get();
-}
-
 IndexState* StoreState::index(int reference) {
   if (reference < 0 || reference >= static_cast<int>(indexes.size())) return nullptr;
   return indexes[reference].get();

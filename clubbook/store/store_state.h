@@ -50,7 +50,11 @@ class StoreState final : public ExprTables {
   std::vector<char> memory_reserve;
   char text_copy[257] = {};
 
-  TableState* table(int reference);
+  // Inline: every field read of a report looks its table up.
+  TableState* table(int reference) {
+    if (reference < 0 || reference >= static_cast<int>(tables.size())) return nullptr;
+    return tables[reference].get();
+  }
   IndexState* index(int reference);
   TableState* current() { return table(selected); }
 
