@@ -125,6 +125,7 @@ press M, move from field to field with Enter, and press X to start:
   Grade Movement       50 for normal UK grading lists
 On the printer the analysis reports are wider than 80 columns (116 and 98
 columns): print them condensed, for example  lp -o cpi=17 CLUBBOOK.PRN
+Each report is added to the end of CLUBBOOK.PRN: remove the file once printed.
 
 If Reports do not work
 If an index error was shown, choose Reindex Database on the main menu and
