@@ -223,8 +223,8 @@ CH2.NDX          Index of the club games, by player number
 CH3.NDX          Index of the club games, by game number
 CHESS3.DBF       The personal games table
 CH4.NDX          Index of the personal games, by game number
-help1.doc        This manual's main topics, to print:  lp help1.doc
-help2.doc        The topics of its help menu, to print:  lp help2.doc
+help1.doc        The main topics of this manual, as text to print with lp
+help2.doc        The topics of its help menu, as text to print with lp
 )--";
 
 const char* const kFiles2 = R"--(The following files should be on the disks supplied:-
