@@ -120,7 +120,12 @@ void browse_redisplay() {
   BrowseState& b = browse_state();
   b.saved_position = record_number();
   browse_sync();
-  skip(-b.current_line);
+  // Back to the record that heads the screen. When fewer records come before the current one
+  // in this order than its line (after an order change or a changed key), it moves up to the
+  // line it then stands on, so that the fill keeps it current rather than another record.
+  int above = 0;
+  while (above < b.current_line && skip(-1) == 0) ++above;
+  b.current_line = above;
   browse_fill_from(record_number());
   browse_cursor_to_line();
 }

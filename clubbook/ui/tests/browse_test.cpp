@@ -78,7 +78,9 @@ struct RecordCase {
   const char* top_line;  // line 0 afterwards
 };
 
-void PrintTo(const RecordCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+void PrintTo(const RecordCase& c, std::ostream* os) {
+  *os << '"' << c.typed << '"';
+}
 
 class RecordBoxTest : public BrowseTest, public ::testing::WithParamInterface<RecordCase> {};
 
@@ -124,6 +126,32 @@ TEST_F(BrowseTest, SelectIndexThenFind) {
   EXPECT_EQ(line_at_key(waits() - 1, 0), "  20 Hull     0.0 ");
   EXPECT_EQ(line_at_key(waits() - 1, 1), "  30 Leeds    1.0 ");
   EXPECT_EQ(index_selected(), index_);
+}
+
+// Game 30 is record 1: on line 2 in GAME_NO order, it has no record before it in record
+// order, so it moves up to line 0 and stays the record the commands act on.
+TEST_F(BrowseTest, OrderChangeKeepsTheCurrentRecordWhenFewerRecordsComeBeforeIt) {
+  add_games(kThreeGames);
+  keys({key::kDown, key::kDown, 's', 'r', 'd', 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_EQ(line_at_key(2, 2), "  30 Leeds    1.0 ");
+  EXPECT_EQ(line_at_key(4, 0), "  30 Leeds    1.0 ");
+  EXPECT_EQ(backend().cursors.at(4).row, kFirstLineRow);
+  std::vector<FileRecord> records = file_records();
+  EXPECT_EQ(records[0].mark, '*');
+  EXPECT_EQ(records[2].mark, ' ');
+}
+
+// Game 30 on line 2 becomes game 5, the first in GAME_NO order: it stays current on line 0.
+TEST_F(BrowseTest, ModifiedKeyThatMovesTheRecordUpKeepsItCurrent) {
+  add_games(kThreeGames);
+  keys({key::kDown, key::kDown, 'm', key::kCtrlY, '5', key::kCtrlW, 'd', 'x'});
+  browse_records(browse_layout(), nullptr);
+  EXPECT_EQ(line_at_key(waits() - 1, 0), "*  5 Leeds    1.0 ");
+  EXPECT_EQ(backend().cursors.back().row, kFirstLineRow);
+  std::vector<FileRecord> records = file_records();
+  EXPECT_EQ(records[0].mark, '*');
+  EXPECT_EQ(records[2].mark, ' ');
 }
 
 TEST_F(BrowseTest, EOnlyOnTheBrowseScreenAndZOnlyOnTheEditScreen) {
