@@ -82,26 +82,39 @@ bool short_fixed_digits(double magnitude, int decimals, char* out) {
   return true;
 }
 
-// The value of digits with at most one point and no exponent, when they are at most 15: the
-// digits as an integer and the power of ten are both exact, so the one division rounds the
-// value correctly, as from_chars would. False for any other text.
-bool short_decimal_value(const char* first, const char* last, double* out) {
+// The value of text that holds blanks, a sign and at most 15 digits with at most one point and
+// no exponent before its end (the count, a terminator or another character), read in place:
+// the digits as an integer and the power of ten are both exact, so the one division rounds the
+// value correctly, as from_chars would. False for any other text, which the full reading takes.
+bool short_decimal_value(const char* text, int count, double* out) {
+  if (text == nullptr) return false;
+  int limit = count < kDoubleTextMax ? count : kDoubleTextMax;
+  int i = 0;
+  while (i < limit && is_leading_blank(text[i])) ++i;
+  bool negative = i < limit && text[i] == '-';
+  if (i < limit && (text[i] == '-' || text[i] == '+')) ++i;
   std::uint64_t digits = 0;
   int digit_count = 0;
-  int fraction_digits = 0;
-  bool after_point = false;
-  for (const char* c = first; c != last; ++c) {
-    if (*c == '.' && !after_point) {
-      after_point = true;
-    } else if (is_digit(*c) && digit_count < kShortDecimalDigits) {
-      digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+  int fraction_digits = -1;  // -1 before the point
+  for (; i < limit; ++i) {
+    char c = text[i];
+    if (c == '.' && fraction_digits < 0) {
+      fraction_digits = 0;
+    } else if (is_digit(c)) {
+      if (digit_count == kShortDecimalDigits) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
       ++digit_count;
-      if (after_point) ++fraction_digits;
-    } else {
+      if (fraction_digits >= 0) ++fraction_digits;
+    } else if (c == 'e' || c == 'E') {
       return false;
+    } else {
+      break;
     }
   }
-  *out = static_cast<double>(digits) / kPowersOfTen[fraction_digits];
+  if (digit_count == 0) return false;
+  double value =
+      static_cast<double>(digits) / kPowersOfTen[fraction_digits < 0 ? 0 : fraction_digits];
+  *out = negative ? -value : value;
   return true;
 }
 
@@ -184,6 +197,8 @@ const char* double_to_text(double value, int width, int decimals) {
 }
 
 double text_to_double(const char* text, int count) {
+  double short_value = 0;
+  if (short_decimal_value(text, count, &short_value)) return short_value;
   char copy[kDoubleTextMax + 1];
   copy_terminated(text, count, kDoubleTextMax, copy);
   int i = 0;
@@ -207,12 +222,10 @@ double text_to_double(const char* text, int count) {
     if (digit_run(copy, j) > 0) i = j + digit_run(copy, j);
   }
   double result = 0;
-  if (!short_decimal_value(copy + start, copy + i, &result)) {
-    auto [end, error] = std::from_chars(copy + start, copy + i, result);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
-      result = negative_exponent ? 0.0 : std::numeric_limits<double>::infinity();
-    }
+  auto [end, error] = std::from_chars(copy + start, copy + i, result);
+  (void)end;
+  if (error == std::errc::result_out_of_range) {
+    result = negative_exponent ? 0.0 : std::numeric_limits<double>::infinity();
   }
   return negative ? -result : result;
 }
