@@ -278,7 +278,9 @@ const char* const kErrors = R"--(M)  Error Messages
     directory, or it is damaged. The error window names the file. Press a
     key and the program goes on without the file; what needs it does not
     work. Put the file back (a copy from the spare directory), start the
-    program again and choose Reindex Database.
+    program again and choose Reindex Database. Without the index file that
+    browse uses, the table is browsed in record number order, and Find
+    uses the table's other index file when it has one.
 
 2.  Illegal Date
     The date typed is not a proper date: the month, for example, is not
