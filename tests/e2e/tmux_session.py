@@ -25,11 +25,13 @@ class TmuxSession:
         full_env = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": term}
         full_env.update(env or {})
         exports = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in full_env.items())
+        # One tmux command line starts the server and sets its options, so no later call can
+        # race with the server's start.
         self._tmux("-f", "/dev/null", "new-session", "-d", "-x", str(width), "-y", str(height),
-                   "-s", "main", "-c", cwd or os.getcwd(), "env %s sh -c %s" % (exports, shlex.quote(wrapped)))
-        self._tmux("set-option", "-s", "escape-time", "0")
-        self._tmux("set-option", "-g", "status", "off")
-        self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
+                   "-s", "main", "-c", cwd or os.getcwd(), "env %s sh -c %s" % (exports, shlex.quote(wrapped)),
+                   ";", "set-option", "-s", "escape-time", "0",
+                   ";", "set-option", "-g", "status", "off")
+        self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height), check=False)
 
     def _tmux(self, *args, check=True):
         return subprocess.run(["tmux", "-L", self.socket] + list(args), check=check,
