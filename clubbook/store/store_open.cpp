@@ -10,9 +10,20 @@
 #include "clubbook/store/store_state.h"
 
 namespace cb {
-namespace {
+
+namespace store_detail {
 
 std::unique_ptr<StoreState> state;
+
+StoreState& make_state() {
+  state = std::make_unique<StoreState>();
+  expr_set_tables(state.get());
+  return *state;
+}
+
+}  // namespace store_detail
+
+namespace {
 
 template <typename Slot>
 int free_slot(std::vector<std::unique_ptr<Slot>>& slots) {
@@ -44,17 +55,9 @@ char checked_key_type(const NdxIndex& ndx, const ExprCode& code) {
 
 }  // namespace
 
-StoreState& store_state() {
-  if (!state) {
-    state = std::make_unique<StoreState>();
-    expr_set_tables(state.get());
-  }
-  return *state;
-}
-
 void store_reset() {
-  if (state) expr_set_tables(nullptr);
-  state.reset();
+  if (store_detail::state) expr_set_tables(nullptr);
+  store_detail::state.reset();
 }
 
 int store_init(int table_slots, int index_slots, int /*index_blocks*/, int expr_work_area_bytes,

@@ -76,7 +76,15 @@ class StoreState final : public ExprTables {
 // Blanks the record buffer and leaves the table at end of file with no current record.
 void blank_record(TableState& table);
 
-// The state in use (made on first use). store_init and store_reset start a new one.
-StoreState& store_state();
+namespace store_detail {
+extern std::unique_ptr<StoreState> state;
+StoreState& make_state();
+}  // namespace store_detail
+
+// The state in use (made on first use). store_init and store_reset start a new one. Inline:
+// every field read and every move asks for it.
+inline StoreState& store_state() {
+  return store_detail::state ? *store_detail::state : store_detail::make_state();
+}
 
 }  // namespace cb
