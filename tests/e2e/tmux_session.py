@@ -34,9 +34,12 @@ class TmuxSession:
         self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height), check=False)
 
     def _tmux(self, *args, check=True):
-        return subprocess.run(["tmux", "-L", self.socket] + list(args), check=check,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                              stdin=subprocess.DEVNULL)
+        done = subprocess.run(["tmux", "-L", self.socket] + list(args), stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, text=True, stdin=subprocess.DEVNULL)
+        if check and done.returncode != 0:
+            raise AssertionError("tmux %s failed (%d): %s" % (" ".join(args[:2]), done.returncode,
+                                                             done.stderr.strip()))
+        return done
 
     def send(self, *keys):
         """tmux key names: 'Up', 'C-Home', 'BTab', 'F1', 'M-a', 'Escape', 'Enter', 'C-c'."""
