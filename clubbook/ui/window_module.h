@@ -32,7 +32,11 @@ struct WindowModule {
   ErrorReporter replaced_reporter;
 };
 
-WindowModule& window_module();
+// Inline: every window write asks for it, several times over.
+inline WindowModule& window_module() {
+  static WindowModule module;
+  return module;
+}
 // Creates the window table (room for 10) and the full-screen window when there is no table.
 bool window_table_ensure();
 

@@ -37,11 +37,6 @@ bool defined(int window) {
 
 }  // namespace
 
-WindowModule& window_module() {
-  static WindowModule module;
-  return module;
-}
-
 bool window_table_ensure() {
   return window_module().table || create_window_table(kWindowRoomOnFirstUse);
 }
