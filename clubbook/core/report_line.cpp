@@ -20,8 +20,10 @@ int pending_start(ReportPlace place) {
 
 }  // namespace
 
-ReportLine::ReportLine()
-    : width_(window_set_width(-1)), row_(window_row()), end_(window_column()) {}
+// The room is kept blank between lines, so the gaps between pieces cost nothing.
+ReportLine::ReportLine() : width_(window_set_width(-1)), row_(window_row()), end_(window_column()) {
+  std::memset(pending_, ' ', sizeof pending_);
+}
 
 void ReportLine::put(ReportPlace place, std::string_view text) {
   int length = static_cast<int>(text.size());
@@ -31,8 +33,6 @@ void ReportLine::put(ReportPlace place, std::string_view text) {
     int start = start_ < 0 ? pending_start(place) : start_;
     if (place.col - start + length <= kPendingRoom) {
       start_ = start;
-      std::memset(pending_ + pending_length_, ' ',
-                  static_cast<std::size_t>(place.col - start_ - pending_length_));
       if (length > 0) std::memcpy(pending_ + place.col - start_, text.data(), text.size());
       pending_length_ = place.col - start_ + length;
       row_ = place.row;
@@ -61,6 +61,7 @@ void ReportLine::grade(ReportPlace place, double value) {
 void ReportLine::write() {
   if (start_ < 0) return;
   window_write_text(row_, start_, pending_, pending_length_);
+  std::memset(pending_, ' ', static_cast<std::size_t>(pending_length_));
   pending_length_ = 0;
   start_ = -1;
 }
