@@ -51,6 +51,12 @@ bool unique_keys_free(const std::vector<KeyChange>& changes, long record) {
   return true;
 }
 
+// A unique index holds only the first record of each key, so a later record whose old key
+// another record holds has no entry to take out.
+bool left_out_as_duplicate(const NdxIndex& ndx, const IndexKey& old_key, long record) {
+  return ndx.header().unique && ndx.holds_key(old_key.data(), static_cast<std::uint32_t>(record));
+}
+
 void became_current(TableState& t, long n) {
   t.recno = n;
   t.eof = false;
@@ -118,7 +124,8 @@ int write_record(long n) {
   for (const KeyChange& change : changes) {
     if (!change.changed) continue;
     NdxIndex& ndx = *change.index->ndx;
-    if (!ndx.remove(change.old_key.data(), static_cast<std::uint32_t>(n))) {
+    if (!ndx.remove(change.old_key.data(), static_cast<std::uint32_t>(n)) &&
+        !left_out_as_duplicate(ndx, change.old_key, n)) {
       // The entry was missing: the index was out of date; the record gets its entry anyway.
       report_error(335, {ndx.name(), "Record: " + std::to_string(n)});
       result = -1;

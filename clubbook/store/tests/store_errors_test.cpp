@@ -212,6 +212,24 @@ TEST_F(StoreErrors, AUniqueIndexRefusesADuplicateWith340) {
   EXPECT_EQ(store_check_index(one), std::vector<std::string>());
 }
 
+TEST_F(StoreErrors, ARecordAUniqueIndexLeftOutTakesItsNewKeyWithoutAnError) {
+  create_chess_tables(dir_);
+  ASSERT_EQ(create_index(dir_.file("ONE.NDX"), "OPTION", true, 8, true), 0);
+  table_open(dir_.file("CHESS1"));
+  for (int i = 0; i < 2; ++i) {
+    fill_record({{"OPTION", "1"}});
+    ASSERT_EQ(append_record(), 0);
+  }
+  int one = index_open(dir_.file("ONE"));
+  ASSERT_EQ(reindex(one), 0);  // keeps record 1 only
+  go_record(2);
+  fill_record({{"OPTION", "3"}});
+  EXPECT_EQ(write_record(2), 0);
+  EXPECT_TRUE(errors_.errors().empty());
+  EXPECT_EQ(store_check_index(one), std::vector<std::string>());
+  EXPECT_EQ(store_index_entries(one).size(), 2u);
+}
+
 TEST_F(StoreErrors, AnIndexHoldingTheNextRecordIsOutOfDate330) {
   open_games();
   std::string bytes = read_file(dir_.file("CHESS2.DBF"));
