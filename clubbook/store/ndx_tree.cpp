@@ -403,6 +403,19 @@ void NdxIndex::fix_high_keys(const std::vector<std::uint32_t>& branches) {
 
 bool NdxIndex::write_changes() {
   ++version_;
+  if (!write_dirty_blocks()) {
+    report_error(160, {name_});
+    return false;
+  }
+  return true;
+}
+
+bool NdxIndex::write_pending() {
+  if (dirty_.empty() && !header_dirty_) return true;
+  return write_changes();
+}
+
+bool NdxIndex::write_dirty_blocks() {
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
   // New blocks first and the header last, so that until the old blocks change, the file
@@ -425,11 +438,7 @@ bool NdxIndex::write_changes() {
   if (dirty_.empty() && header_dirty_) {
     header_dirty_ = !file_->write_at(0, ndx_header_block(header_).data(), kNdxBlockSize);
   }
-  if (!dirty_.empty() || header_dirty_) {
-    report_error(160, {name_});
-    return false;
-  }
-  return true;
+  return dirty_.empty() && !header_dirty_;
 }
 
 bool NdxIndex::insert(const unsigned char* new_key, std::uint32_t rec) {
@@ -608,7 +617,7 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
 }
 
 bool NdxIndex::sync() {
-  return file_->sync();
+  return write_dirty_blocks() && file_->sync();
 }
 
 void NdxIndex::check_node(std::uint32_t number, int depth, int* leaf_depth, std::vector<bool>* seen,

@@ -102,6 +102,9 @@ class NdxIndex {
 
   // Structural check for tests and the checker: every problem found, as text.
   std::vector<std::string> check_structure() const;
+  // Writes the blocks (and header) that an earlier change could not write; reports 160.
+  bool write_pending();
+  // Writes what is pending, then asks the system to put the file on disk. No report.
   bool sync();
   // Whether a walk or seek met a block that cannot be (already reported as 140).
   bool damaged() const { return damaged_; }
@@ -122,6 +125,7 @@ class NdxIndex {
   std::string max_key(std::uint32_t number) const;
   void fix_high_keys(const std::vector<std::uint32_t>& branches);
   bool write_changes();
+  bool write_dirty_blocks();
   bool insert_position(const unsigned char* key, std::uint32_t record, NdxCursor* cursor) const;
   void check_node(std::uint32_t number, int depth, int* leaf_depth, std::vector<bool>* seen,
                   std::vector<std::string>* problems) const;

@@ -210,6 +210,9 @@ int close_all() {
   StoreState& s = store_state();
   int result = 0;
   std::tm today = platform_local_time();
+  for (auto& index : s.indexes) {
+    if (index && !index->ndx->write_pending()) result = -1;
+  }
   for (auto& table : s.tables) {
     if (table && table->dbf->changed() && !table->dbf->write_last_update(today)) result = -1;
   }

@@ -293,6 +293,32 @@ TEST_F(StoreErrors, IndexBlocksThatMissedTheFileAreWrittenWithTheNextChange) {
   EXPECT_EQ(index_dump_count(dir_.file("CH2.NDX")), 33);
 }
 
+TEST_F(StoreErrors, IndexBlocksThatMissedTheFileAreWrittenByAFlushAndAtClose) {
+  for (bool by_close : {false, true}) {
+    SCOPED_TRACE(by_close ? "close_all" : "flush_table");
+    store_reset();
+    start_store();
+    open_games();
+    for (int player = 10; player < 38; ++player) {  // the root leaf is full
+      fill_record({{"PLAYER", std::to_string(player)}});
+      ASSERT_EQ(append_record(), 0);
+    }
+    file_inject_write_fault(3, WriteFault::kFail);  // the split's new root misses the file
+    fill_record({{"PLAYER", "40"}});
+    EXPECT_EQ(append_record(), -1);
+    file_clear_write_fault();
+    errors_.clear();
+    EXPECT_EQ(by_close ? close_all() : flush_table(-1), 0);
+    EXPECT_TRUE(errors_.errors().empty());
+    store_reset();  // closes without writing anything more
+    start_store();
+    table_open(dir_.file("CHESS2"));
+    int reopened = index_open(dir_.file("CH2"));
+    EXPECT_EQ(store_check_index(reopened), std::vector<std::string>());
+    EXPECT_EQ(index_dump_count(dir_.file("CH2.NDX")), 32);
+  }
+}
+
 TEST_F(StoreErrors, ABadDateSoughtIs515) {
   create_chess_tables(dir_);
   ASSERT_EQ(create_index(dir_.file("BYDATE.NDX"), "DATE", true, 8, false), 0);
