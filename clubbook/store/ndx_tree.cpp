@@ -499,6 +499,42 @@ bool NdxIndex::insert(const unsigned char* new_key, std::uint32_t rec) {
   return write_changes();
 }
 
+bool NdxIndex::take_from_full_neighbour(std::uint32_t number, Node* lone, const Node& parent,
+                                        std::size_t at, std::vector<std::uint32_t>* branches) {
+  std::size_t neighbour_at = at > 0 ? at - 1 : at + 1;
+  std::uint32_t neighbour_number = parent.child[neighbour_at];
+  Node neighbour = read_node(neighbour_number);
+  const bool on_left = neighbour_at < at;
+  const std::string filler(static_cast<std::size_t>(header_.key_length), ' ');  // put right later
+  branches->push_back(neighbour_number);
+  if (neighbour.child.size() <= static_cast<std::size_t>(capacity_)) {
+    // Room in the neighbour: it takes the lone child, and the lone node leaves its parent.
+    if (on_left) {
+      neighbour.key.push_back(filler);
+      neighbour.child.push_back(lone->child.front());
+    } else {
+      neighbour.key.insert(neighbour.key.begin(), filler);
+      neighbour.child.insert(neighbour.child.begin(), lone->child.front());
+    }
+    store_node(neighbour_number, neighbour);
+    return false;
+  }
+  if (on_left) {
+    lone->child.insert(lone->child.begin(), neighbour.child.back());
+    neighbour.child.pop_back();
+    neighbour.key.pop_back();
+  } else {
+    lone->child.push_back(neighbour.child.front());
+    neighbour.child.erase(neighbour.child.begin());
+    neighbour.key.erase(neighbour.key.begin());
+  }
+  lone->key.push_back(filler);
+  store_node(neighbour_number, neighbour);
+  store_node(number, *lone);
+  branches->push_back(number);
+  return true;
+}
+
 bool NdxIndex::remove(const unsigned char* old_key, std::uint32_t rec) {
   NdxCursor cursor;
   if (!find(old_key, rec, &cursor)) return false;
@@ -516,18 +552,26 @@ bool NdxIndex::remove(const unsigned char* old_key, std::uint32_t rec) {
       store_node(number, node);
       break;
     }
-    if (!empty) {
+    Node parent = read_node(path[level - 1].first);
+    std::size_t at = static_cast<std::size_t>(path[level - 1].second);
+    // Other readers take a branch with no keys for an empty node and miss its one child, so a
+    // branch left with one child takes a child from a full neighbour or gives its child away.
+    bool lone = !node.leaf && node.child.size() == 1 && parent.child.size() >= 2;
+    if (!empty && !lone) {
       store_node(number, node);
       for (int up = level - 1; up >= 0; --up) branches.push_back(path[up].first);
       break;
     }
-    // The emptied node leaves its parent; its block stays in the file unused.
+    if (lone && take_from_full_neighbour(number, &node, parent, at, &branches)) {
+      for (int up = level - 1; up >= 0; --up) branches.push_back(path[up].first);
+      break;
+    }
+    // The emptied (or given away) node leaves its parent; its block stays in the file unused.
     store_node(number, Node());
-    Node parent = read_node(path[level - 1].first);
-    std::size_t at = static_cast<std::size_t>(path[level - 1].second);
     parent.child.erase(parent.child.begin() + at);
     if (!parent.key.empty())
       parent.key.erase(parent.key.begin() + std::min(at, parent.key.size() - 1));
+    branches.push_back(path[level - 1].first);
     node = std::move(parent);
   }
   // A root branch left with one child hands the root to that child.
@@ -640,6 +684,7 @@ void NdxIndex::check_node(std::uint32_t number, int depth, int* leaf_depth, std:
     if (count(b) == 0 && number != header_.root) problems->push_back(where + ": empty leaf");
     return;
   }
+  if (count(b) == 0 && number != header_.root) problems->push_back(where + ": branch with no keys");
   Node node = read_node(number);
   for (std::size_t i = 0; i < node.child.size(); ++i) {
     if (node.child[i] == 0) problems->push_back(where + ": null child");

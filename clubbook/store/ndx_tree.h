@@ -124,6 +124,10 @@ class NdxIndex {
   std::uint32_t new_block();
   std::string max_key(std::uint32_t number) const;
   void fix_high_keys(const std::vector<std::uint32_t>& branches);
+  // For a branch left with one child: a full neighbour under the same parent lends it a child
+  // (true), or the neighbour takes the lone child (false: the lone node is to leave its parent).
+  bool take_from_full_neighbour(std::uint32_t number, Node* lone, const Node& parent,
+                                std::size_t at, std::vector<std::uint32_t>* branches);
   bool write_changes();
   bool write_dirty_blocks();
   bool insert_position(const unsigned char* key, std::uint32_t record, NdxCursor* cursor) const;

@@ -12,6 +12,7 @@
 
 #include "clubbook/store/create.h"
 #include "clubbook/store/store.h"
+#include "clubbook/store/store_check.h"
 #include "clubbook/store/tests/store_test_support.h"
 
 namespace cb::test {
@@ -114,7 +115,9 @@ struct RebuildCase {
   const char* index;
 };
 
-void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.index; }
+void PrintTo(const RebuildCase& c, std::ostream* os) {
+  *os << c.index;
+}
 
 class RebuildLayout : public ::testing::TestWithParam<RebuildCase> {};
 
@@ -162,6 +165,37 @@ TEST(NdxTree, RebuildOfAnEmptyTableIsOneEmptyLeaf) {
   ASSERT_EQ(bytes.size(), 1024u);
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x01\0\0\0\x02\0\0\0", 8));
   EXPECT_EQ(bytes.substr(512), std::string(512, '\0'));
+}
+
+TEST(NdxTree, KeysMovedOutOfADeepTreeStayVisibleToIndexDump) {
+  ScratchDir dir;
+  ErrorRecorder errors;
+  start_store();
+  ASSERT_EQ(create_table(dir.file("K.DBF"), {{"K", 'C', 100, 0}}, 2026, 1, 1), 0);
+  ASSERT_EQ(create_index(dir.file("K.NDX"), "K", false, 100, false), 0);  // 4 keys per block
+  ASSERT_GE(table_open(dir.file("K")), 0);
+  int index = index_open(dir.file("K"));
+  std::mt19937 random(2);
+  for (int i = 0; i < 120; ++i) {
+    fill_record({{"K", "a" + std::to_string(1000 + random() % 500)}});
+    ASSERT_EQ(append_record(), 0);
+  }
+  ASSERT_EQ(reindex(index), 0);
+  for (int step = 1; step <= 400; ++step) {  // keys leave the tree's left part, then come back
+    long record = static_cast<long>(random() % 120) + 1;
+    go_record(record);
+    fill_record({{"K", (step <= 200 ? "z" : "a") + std::to_string(1000 + random() % 500)}});
+    ASSERT_EQ(write_record(record), 0);
+    if (step % 50 != 0) continue;
+    ASSERT_EQ(store_check_index(index), std::vector<std::string>()) << step;
+    std::string ours;
+    for (const auto& entry : store_index_entries(index))
+      ours += std::to_string(entry.second) + "\n";
+    std::string dumped =
+        command_output("index_dump '" + dir.file("K.NDX") + "' x | awk '{print $NF}'");
+    ASSERT_EQ(dumped, ours) << step;
+  }
+  EXPECT_TRUE(errors.errors().empty());
 }
 
 }  // namespace
