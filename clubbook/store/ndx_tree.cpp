@@ -652,8 +652,15 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
   header_dirty_ = false;
   ++version_;
   std::int64_t size = static_cast<std::int64_t>(image_.size());
-  if (!file_->write_at(0, image_.data(), image_.size()) ||
-      (file_->size() > size && !file_->truncate(size))) {
+  if (!file_->write_at(0, image_.data(), image_.size())) {
+    // Part of the new tree may have landed: all of it is written again with the next change,
+    // flush or close.
+    for (std::uint32_t number = 1; number < header_.block_count; ++number) dirty_.push_back(number);
+    header_dirty_ = true;
+    report_error(160, {name_});
+    return false;
+  }
+  if (file_->size() > size && !file_->truncate(size)) {
     report_error(160, {name_});
     return false;
   }

@@ -319,6 +319,26 @@ TEST_F(StoreErrors, IndexBlocksThatMissedTheFileAreWrittenByAFlushAndAtClose) {
   }
 }
 
+TEST_F(StoreErrors, AReindexThatFillsTheDiskIsWrittenAgainAtClose) {
+  create_chess_tables(dir_);
+  table_open(dir_.file("CHESS2"));
+  for (int player = 1; player <= 93; ++player) {  // added while the index is not open
+    fill_record({{"PLAYER", std::to_string(player)}});
+    ASSERT_EQ(append_record(), 0);
+  }
+  ch2_ = index_open(dir_.file("CH2"));
+  file_inject_write_fault(0, WriteFault::kDiskFull);  // the new tree's last byte misses
+  EXPECT_EQ(reindex(ch2_), -1);
+  file_clear_write_fault();
+  EXPECT_EQ(errors_.numbers(), std::vector<int>{160});
+  EXPECT_EQ(close_all(), 0);
+  start_store();
+  table_open(dir_.file("CHESS2"));
+  int reopened = index_open(dir_.file("CH2"));
+  EXPECT_EQ(store_check_index(reopened), std::vector<std::string>());
+  EXPECT_EQ(index_dump_count(dir_.file("CH2.NDX")), 93);
+}
+
 TEST_F(StoreErrors, ABadDateSoughtIs515) {
   create_chess_tables(dir_);
   ASSERT_EQ(create_index(dir_.file("BYDATE.NDX"), "DATE", true, 8, false), 0);
