@@ -67,6 +67,7 @@ class NdxIndex {
 
   const NdxHeader& header() const { return header_; }
   const std::string& name() const { return name_; }
+  const File& file() const { return *file_; }
   int key_length() const { return header_.key_length; }
   bool numeric() const { return header_.key_type == 1; }
   // Changes with every change of the tree; a cursor taken under another value is stale.

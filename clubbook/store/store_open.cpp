@@ -53,6 +53,17 @@ char checked_key_type(const NdxIndex& ndx, const ExprCode& code) {
   return type;
 }
 
+int open_index_of_file(StoreState& s, const File& file) {
+  for (std::size_t i = 0; i < s.indexes.size(); ++i) {
+    const IndexState* index = s.indexes[i].get();
+    if (index != nullptr && index->ndx->file().device() == file.device() &&
+        index->ndx->file().inode() == file.inode()) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 void store_reset() {
@@ -144,6 +155,9 @@ int index_open(std::string_view name) {
   ResolvedName resolved = resolve_file_name(name, ".NDX");
   std::unique_ptr<NdxIndex> ndx = NdxIndex::open(resolved.path, resolved.display);
   if (!ndx) return -1;
+  // The same file under another name: two trees kept apart in memory would overwrite each
+  // other's blocks.
+  if (int same = open_index_of_file(s, ndx->file()); same >= 0) return same;
   ExprCode code;
   if (expr_compile(ndx->header().expression, &code) < 0) return -1;
   char key_type = checked_key_type(*ndx, code);

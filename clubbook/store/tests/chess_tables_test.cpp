@@ -62,6 +62,9 @@ TEST_F(ChessTables, OpeningGivesReferencesOrdersAndNames) {
   EXPECT_EQ(index_select(ch2_), ch3_);
   EXPECT_EQ(index_open(dir_.file("ch3")), ch3_);  // already open: the order stays CH2
   EXPECT_EQ(index_selected(), ch2_);
+  EXPECT_EQ(index_open(dir_.path() + "/./CH3"), ch3_);  // the same file by another name
+  EXPECT_EQ(table_indexes(), (std::vector<int>{ch2_, ch3_}));
+  EXPECT_EQ(index_selected(), ch2_);
   EXPECT_EQ(index_select(ch1_), ch2_);  // an index of another table changes nothing
   EXPECT_EQ(index_select(-1), ch2_);
   EXPECT_EQ(index_selected(), ch3_);  // record-number order names the index opened last
