@@ -499,6 +499,11 @@ bool NdxIndex::insert(const unsigned char* new_key, std::uint32_t rec) {
   return write_changes();
 }
 
+bool NdxIndex::neighbour_is_branch(const Node& parent, std::size_t at) const {
+  const unsigned char* b = block(parent.child[at > 0 ? at - 1 : at + 1]);
+  return b != nullptr && !is_leaf(b);  // a damaged tree can point anywhere
+}
+
 bool NdxIndex::take_from_full_neighbour(std::uint32_t number, Node* lone, const Node& parent,
                                         std::size_t at, std::vector<std::uint32_t>* branches) {
   std::size_t neighbour_at = at > 0 ? at - 1 : at + 1;
@@ -556,7 +561,8 @@ bool NdxIndex::remove(const unsigned char* old_key, std::uint32_t rec) {
     std::size_t at = static_cast<std::size_t>(path[level - 1].second);
     // Other readers take a branch with no keys for an empty node and miss its one child, so a
     // branch left with one child takes a child from a full neighbour or gives its child away.
-    bool lone = !node.leaf && node.child.size() == 1 && parent.child.size() >= 2;
+    bool lone = !node.leaf && node.child.size() == 1 && parent.child.size() >= 2 &&
+                neighbour_is_branch(parent, at);
     if (!empty && !lone) {
       store_node(number, node);
       for (int up = level - 1; up >= 0; --up) branches.push_back(path[up].first);

@@ -127,6 +127,7 @@ class NdxIndex {
   void fix_high_keys(const std::vector<std::uint32_t>& branches);
   // For a branch left with one child: a full neighbour under the same parent lends it a child
   // (true), or the neighbour takes the lone child (false: the lone node is to leave its parent).
+  bool neighbour_is_branch(const Node& parent, std::size_t at) const;
   bool take_from_full_neighbour(std::uint32_t number, Node* lone, const Node& parent,
                                 std::size_t at, std::vector<std::uint32_t>* branches);
   bool write_changes();

@@ -60,6 +60,10 @@ TEST(ForeignFiles, RandomlyDamagedIndexesNeverCrash) {
       seek_number(1050);
       fill_record({{"FIELD1", "1042"}});
       append_record();
+      for (long record = 1; record <= 40; ++record) {  // changed keys take entries out
+        fill_record({{"FIELD1", std::to_string(2000 + record)}});
+        write_record(record);
+      }
     }
     store_reset();
   }
