@@ -11,16 +11,19 @@ import tempfile
 
 import dbfread
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+from tmux_session import fixed_clock  # noqa: E402
+
 FILES = ["CHESS1.DBF", "CHESS2.DBF", "CHESS3.DBF", "CH1.NDX", "CH2.NDX", "CH3.NDX", "CH4.NDX"]
 
 
 def generate(program, root, day):
     data, spare = os.path.join(root, "data"), os.path.join(root, "spare")
-    # faketime preloads its library ahead of a sanitizer build's runtime, which would refuse it.
+    # libfaketime is preloaded ahead of a sanitizer build's runtime, which would refuse it.
     env = dict(os.environ)
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "detect_leaks=0") + ":verify_asan_link_order=0"
-    subprocess.run(["faketime", day, program, data, spare], check=True, stdin=subprocess.DEVNULL,
-                   env=env)
+    env.update(fixed_clock(day))
+    subprocess.run([program, data, spare], check=True, stdin=subprocess.DEVNULL, env=env)
     return data, spare
 
 

@@ -5,6 +5,7 @@ never touch the user's tmux and can run side by side. Screens are read with capt
 (plain, or with -e for the colours); the command's exit code is written to a file when it ends.
 """
 
+import glob
 import os
 import re
 import shlex
@@ -13,15 +14,31 @@ import tempfile
 import time
 
 
+def fixed_clock(stamp):
+    """The environment that starts a program's clock at stamp ("YYYY-MM-DD hh:mm:ss")."""
+    libs = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1") +
+                  glob.glob("/usr/lib/faketime/libfaketime.so.1"))
+    if not libs:
+        raise RuntimeError("libfaketime is missing (Debian package faketime)")
+    # The monotonic clock stays real, so key timeouts and waits behave as usual.
+    return {"LD_PRELOAD": libs[0], "FAKETIME": "@" + stamp, "DONT_FAKE_MONOTONIC": "1"}
+
+
 class TmuxSession:
     def __init__(self, command, cwd=None, env=None, width=80, height=25, faketime=None,
                  term="tmux-256color"):
         self.socket = "cb-e2e-%d-%d" % (os.getpid(), int(time.monotonic() * 1e6) % 10**9)
         self.workdir = tempfile.mkdtemp(prefix="cb-e2e-")
         self.exit_file = os.path.join(self.workdir, "exit-code")
-        wrapped = "%s; echo $? > %s; sleep 600" % (command, shlex.quote(self.exit_file))
+        # Only the program runs with the fixed clock; the shell that records its exit code and
+        # keeps the pane (and so the tmux server) alive does not. libfaketime is preloaded
+        # directly: the faketime wrapper keeps a semaphore per process id that a killed run
+        # leaves behind, and a later process with the same id then fails to start.
+        program = command
         if faketime:
-            wrapped = "faketime %s sh -c %s" % (shlex.quote(faketime), shlex.quote(wrapped))
+            clock = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in fixed_clock(faketime).items())
+            program = "env %s %s" % (clock, command)
+        wrapped = "%s; echo $? > %s; sleep 600" % (program, shlex.quote(self.exit_file))
         full_env = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": term}
         full_env.update(env or {})
         exports = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in full_env.items())
