@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,6 +52,13 @@ extern "C" void on_fatal_signal(int sig) {
 
 extern "C" void on_terminate_signal(int sig) {
   g_terminate_signal = sig;
+}
+
+// A terminal that was closed makes every read fail at once. The hang-up signal normally says
+// so first, but a program started with it blocked would otherwise wait for keys for ever.
+bool terminal_hung_up() {
+  pollfd tty{g_tty_fd, POLLIN, 0};
+  return ::poll(&tty, 1, 0) > 0 && (tty.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void install_signal_handlers() {
@@ -250,7 +258,8 @@ void Terminal::wait_until_big_enough() {
     wint_t ch;
     int status = get_wch(&ch);
     if (g_terminate_signal) return;
-    (void)status;  // keys pressed while the screen cannot be seen are dropped
+    if (status == ERR && terminal_hung_up()) return;
+    // keys pressed while the screen cannot be seen are dropped
   }
   redraw_all();
 }
@@ -293,7 +302,10 @@ int Terminal::read_key() {
     }
     wint_t ch;
     int status = get_wch(&ch);
-    if (status == ERR) continue;  // the poll ran out, or a signal came
+    if (status == ERR) {
+      if (terminal_hung_up()) platform_terminate(SIGHUP);
+      continue;  // the poll ran out, or a signal came
+    }
     if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
       if (big_enough()) {
         redraw_all();
