@@ -17,6 +17,7 @@ constexpr std::size_t kMappedReadLimit = 4096;
 struct FaultPlan {
   int writes_before = 0;
   WriteFault fault = WriteFault::kNone;
+  bool met = false;
 };
 FaultPlan fault_plan;
 
@@ -28,15 +29,25 @@ ssize_t seam_pwrite(int fd, const void* bytes, std::size_t count, off_t offset) 
   }
   switch (fault_plan.fault) {
     case WriteFault::kFail:
+      fault_plan.met = true;
       errno = EIO;
       return -1;
     case WriteFault::kShort: {
       fault_plan.fault = WriteFault::kNone;
+      fault_plan.met = true;
       return pwrite(fd, bytes, std::max<std::size_t>(1, count / 2), offset);
     }
     case WriteFault::kDiskFull: {
-      if (count > 1) {
-        ssize_t done = pwrite(fd, bytes, count / 2, offset);
+      // Bytes inside the file land: their blocks are already there. Of the bytes beyond its
+      // end, the first write to reach there lands half, and from then on none.
+      struct stat info = {};
+      off_t end = fstat(fd, &info) == 0 ? info.st_size : 0;
+      if (offset + static_cast<off_t>(count) <= end) return pwrite(fd, bytes, count, offset);
+      std::size_t inside = offset < end ? static_cast<std::size_t>(end - offset) : 0;
+      std::size_t room = inside + (fault_plan.met ? 0 : (count - inside) / 2);
+      fault_plan.met = true;
+      if (room > 0) {
+        ssize_t done = pwrite(fd, bytes, room, offset);
         if (done > 0) return done;
       }
       errno = ENOSPC;
@@ -73,6 +84,10 @@ void file_inject_write_fault(int writes_before, WriteFault fault) {
 
 void file_clear_write_fault() {
   fault_plan = {};
+}
+
+bool file_write_fault_met() {
+  return fault_plan.met;
 }
 
 File::File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {

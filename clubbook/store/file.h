@@ -16,13 +16,15 @@ enum class WriteFault {
   kNone,
   kFail,      // the write fails with an I/O error and writes nothing
   kShort,     // the write transfers only part of its bytes (the rest must be retried)
-  kDiskFull,  // part of the bytes land, then the disk is full
+  kDiskFull,  // no more room: writes inside a file land, of those beyond its end only part
 };
 
 // From now on, the write after `writes_before` further successful writes meets the fault
 // (a short write hits once; a failure or a full disk stays until cleared).
 void file_inject_write_fault(int writes_before, WriteFault fault);
 void file_clear_write_fault();
+// Whether the injected fault has acted on a write since it was injected.
+bool file_write_fault_met();
 
 class File {
  public:

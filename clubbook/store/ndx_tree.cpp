@@ -658,7 +658,11 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
   header_dirty_ = false;
   ++version_;
   std::int64_t size = static_cast<std::int64_t>(image_.size());
-  if (!file_->write_at(0, image_.data(), image_.size())) {
+  // The header goes last: until the whole new tree is there, the file's header names the old
+  // root within the file, so that the index still opens and a reindex can put it right.
+  if (!file_->write_at(kNdxBlockSize, image_.data() + kNdxBlockSize,
+                       image_.size() - kNdxBlockSize) ||
+      !file_->write_at(0, image_.data(), kNdxBlockSize)) {
     // Part of the new tree may have landed: all of it is written again with the next change,
     // flush or close.
     for (std::uint32_t number = 1; number < header_.block_count; ++number) dirty_.push_back(number);

@@ -124,8 +124,11 @@ int write_record(long n) {
   for (const KeyChange& change : changes) {
     if (!change.changed) continue;
     NdxIndex& ndx = *change.index->ndx;
-    if (!ndx.remove(change.old_key.data(), static_cast<std::uint32_t>(n)) &&
-        !left_out_as_duplicate(ndx, change.old_key, n)) {
+    NdxCursor entry;
+    if (ndx.find(change.old_key.data(), static_cast<std::uint32_t>(n), &entry)) {
+      // A removal that could not be written has reported 160 itself.
+      if (!ndx.remove(change.old_key.data(), static_cast<std::uint32_t>(n))) result = -1;
+    } else if (!left_out_as_duplicate(ndx, change.old_key, n)) {
       // The entry was missing: the index was out of date; the record gets its entry anyway.
       report_error(335, {ndx.name(), "Record: " + std::to_string(n)});
       result = -1;

@@ -1,0 +1,267 @@
+// Every write an operation makes, failed, cut short and met by a full disk in turn: the
+// operation reports 160 and fails (a short write is retried and succeeds), and afterwards,
+// whether the tables were closed or the program's state dropped, the files on disk hold a
+// whole table that other readers read, with every record that was there before, and indexes
+// that check clean or are restored by a reindex.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "clubbook/store/file.h"
+#include "clubbook/store/store.h"
+#include "clubbook/store/store_check.h"
+#include "clubbook/store/tests/store_test_support.h"
+
+namespace cb::test {
+namespace {
+
+constexpr int kGames = 31;  // the leaves of CH2 and CH3 are full: the next key splits them
+
+void add_games(int from, int to) {
+  for (int n = from; n <= to; ++n) {
+    std::string number = std::to_string(n);
+    fill_record({{"PLAYER", number}, {"GAME_NO", number}, {"NAME", "Player " + number}});
+    ASSERT_EQ(append_record(), 0);
+  }
+}
+
+void open_games(const ScratchDir& dir, bool with_indexes) {
+  create_chess_tables(dir);
+  ASSERT_GE(table_open(dir.file("CHESS2")), 0);
+  if (with_indexes) {
+    ASSERT_GE(index_open(dir.file("CH2")), 0);
+    ASSERT_GE(index_open(dir.file("CH3")), 0);
+  }
+}
+
+void open_club(const ScratchDir& dir) {
+  open_games(dir, true);
+  add_games(1, kGames);
+}
+
+// The club's tables after an append whose index blocks missed the file: they are pending.
+void open_club_with_pending_blocks(const ScratchDir& dir) {
+  open_club(dir);
+  fill_record({{"PLAYER", "40"}, {"GAME_NO", "40"}});
+  file_inject_write_fault(2, WriteFault::kFail);  // the record and its count land
+  EXPECT_EQ(append_record(), -1);
+  file_clear_write_fault();
+}
+
+struct Operation {
+  const char* name;
+  std::function<void(const ScratchDir&)> prepare;
+  std::function<int()> run;
+};
+
+const Operation kOperations[] = {
+    {"append_record", open_club,
+     [] {
+       fill_record({{"PLAYER", "40"}, {"GAME_NO", "40"}, {"NAME", "New"}});
+       return append_record();
+     }},
+    {"write_record", open_club,
+     [] {
+       go_record(5);
+       fill_record({{"PLAYER", "45"}, {"GAME_NO", "45"}, {"NAME", "Changed"}});
+       return write_record(5);
+     }},
+    {"delete_record", open_club, [] { return delete_record(5); }},
+    {"recall_record",
+     [](const ScratchDir& dir) {
+       open_club(dir);
+       ASSERT_EQ(delete_record(5), 0);
+     },
+     [] { return recall_record(5); }},
+    {"reindex",
+     [](const ScratchDir& dir) {
+       open_games(dir, false);  // the games are added while the indexes are not open
+       add_games(1, 200);
+       ASSERT_GE(index_open(dir.file("CH2")), 0);
+       ASSERT_GE(index_open(dir.file("CH3")), 0);
+     },
+     [] { return reindex(-1); }},
+    {"flush_table", open_club_with_pending_blocks, [] { return flush_table(-1); }},
+    {"close_all", open_club_with_pending_blocks, [] { return close_all(); }},
+};
+
+// A table file cut into its parts.
+struct TableImage {
+  std::string descriptors;  // the header after the count
+  long counted = 0;         // the header's record count
+  std::vector<std::string> records;
+  std::string tail;  // the bytes after the last whole record
+};
+
+TableImage table_image(const std::string& bytes) {
+  auto u16 = [&](std::size_t at) {
+    return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+  };
+  TableImage image;
+  std::size_t header_length = u16(8);
+  std::size_t record_length = u16(10);
+  image.counted = u16(4) | static_cast<long>(u16(6)) << 16;
+  image.descriptors = bytes.substr(8, header_length - 8);
+  std::size_t at = header_length;
+  for (; at + record_length <= bytes.size(); at += record_length) {
+    image.records.push_back(bytes.substr(at, record_length));
+  }
+  image.tail = bytes.substr(at);
+  return image;
+}
+
+long count_lines(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
+
+// The table as it stands: whole, every record as it was before the operation or as the
+// operation makes it, and read by the other readers.
+void expect_whole_table(const std::string& path, const TableImage& before, const TableImage& done) {
+  TableImage now = table_image(read_file(path));
+  EXPECT_EQ(now.counted, static_cast<long>(now.records.size())) << "the header counts";
+  EXPECT_TRUE(now.tail.empty() || now.tail == "\x1a") << "bytes after the last record";
+  EXPECT_EQ(now.descriptors, before.descriptors);
+  EXPECT_TRUE(now.records.size() == before.records.size() ||
+              now.records.size() == done.records.size())
+      << now.records.size() << " records";
+  long live = 0;
+  for (std::size_t i = 0; i < now.records.size(); ++i) {
+    bool as_before = i < before.records.size() && now.records[i] == before.records[i];
+    bool as_done = i < done.records.size() && now.records[i] == done.records[i];
+    EXPECT_TRUE(as_before || as_done) << "record " << i + 1 << ": " << now.records[i];
+    if (now.records[i][0] != '*') ++live;
+  }
+  EXPECT_EQ(count_lines(command_output("dbf_dump '" + path + "' 2>&1")), live) << "dbf_dump";
+  EXPECT_EQ(
+      command_output("/usr/bin/python3 -c \"import dbfread, sys; t = dbfread.DBF(sys.argv[1]); "
+                     "print(len(list(t)) + len(list(t.deleted)))\" '" +
+                     path + "' 2>&1"),
+      std::to_string(now.records.size()) + "\n")
+      << "dbfread";
+}
+
+// Opens the tables afresh: each index checks clean, or a reindex makes it so. Whether a
+// reindex was needed.
+bool expect_sound_indexes(const ScratchDir& dir) {
+  start_store();
+  ErrorRecorder errors;
+  EXPECT_GE(table_open(dir.file("CHESS2")), 0);
+  bool reindexed = false;
+  for (const char* name : {"CH2", "CH3"}) {
+    int index = index_open(dir.file(name));
+    EXPECT_GE(index, 0) << name;
+    if (store_check_index(index).empty()) continue;
+    reindexed = true;
+    // A tree whose blocks were partly rewritten may be found damaged (140) on the way.
+    std::vector<int> found = errors.numbers();
+    EXPECT_EQ(std::count(found.begin(), found.end(), 140), static_cast<long>(found.size()));
+    errors.clear();
+    EXPECT_EQ(reindex(index), 0) << name;
+    EXPECT_EQ(store_check_index(index), std::vector<std::string>()) << name;
+  }
+  EXPECT_TRUE(errors.errors().empty()) << errors.numbers().front();
+  store_reset();
+  return reindexed;
+}
+
+enum class Ending { kCloseAll, kStoreReset };
+
+struct Kind {
+  WriteFault fault;
+  const char* name;
+};
+const Kind kKinds[] = {{WriteFault::kFail, "failed write"},
+                       {WriteFault::kShort, "short write"},
+                       {WriteFault::kDiskFull, "disk full"}};
+
+class WriteFaults : public ::testing::TestWithParam<Operation> {
+ protected:
+  void TearDown() override {
+    file_clear_write_fault();
+    store_reset();
+  }
+
+  // The table after the operation met no fault.
+  TableImage run_unhurt(const Operation& operation) {
+    ScratchDir dir;
+    start_store();
+    ErrorRecorder errors;
+    operation.prepare(dir);
+    EXPECT_EQ(operation.run(), 0);
+    TableImage done = table_image(read_file(dir.file("CHESS2.DBF")));
+    store_reset();
+    return done;
+  }
+
+  // Runs the operation with the fault after `point` writes; whether the fault was met.
+  bool run_faulted(const Operation& operation, const Kind& kind, int point, Ending ending,
+                   const TableImage& done) {
+    ScratchDir dir;
+    start_store();
+    ErrorRecorder errors;
+    operation.prepare(dir);
+    TableImage before = table_image(read_file(dir.file("CHESS2.DBF")));
+    errors.clear();
+    file_inject_write_fault(point, kind.fault);
+    int result = operation.run();
+    bool met = file_write_fault_met();
+    file_clear_write_fault();
+    std::vector<int> reported = errors.numbers();
+    if (!met || kind.fault == WriteFault::kShort) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(reported, std::vector<int>());
+    } else {
+      EXPECT_EQ(result, -1);
+      EXPECT_NE(std::find(reported.begin(), reported.end(), 160), reported.end());
+      EXPECT_EQ(std::count(reported.begin(), reported.end(), 160),
+                static_cast<long>(reported.size()));
+    }
+    errors.clear();
+    if (ending == Ending::kCloseAll) {
+      EXPECT_EQ(close_all(), 0);
+      EXPECT_EQ(errors.numbers(), std::vector<int>());
+    }
+    store_reset();
+    expect_whole_table(dir.file("CHESS2.DBF"), before, done);
+    bool reindexed = expect_sound_indexes(dir);
+    if (std::getenv("WRITE_FAULTS_LOG") != nullptr) {
+      std::cout << operation.name << " | " << kind.name << " | after " << point << " | "
+                << (ending == Ending::kCloseAll ? "close_all" : "store_reset") << " | "
+                << (met ? "met" : "not met") << " | result " << result << " | "
+                << ::testing::PrintToString(reported) << " | "
+                << (reindexed ? "index out of date, reindex restored it" : "indexes check clean")
+                << "\n";
+    }
+    return met;
+  }
+};
+
+TEST_P(WriteFaults, EveryWriteMeetingEachFaultLeavesWholeFiles) {
+  const Operation& operation = GetParam();
+  TableImage done = run_unhurt(operation);
+  for (const Kind& kind : kKinds) {
+    bool met = true;
+    for (int point = 0; met; ++point) {
+      ASSERT_LT(point, 64) << "the operation never got past its writes";
+      for (Ending ending : {Ending::kCloseAll, Ending::kStoreReset}) {
+        SCOPED_TRACE(std::string(kind.name) + " after " + std::to_string(point) + " writes, " +
+                     (ending == Ending::kCloseAll ? "then close_all" : "then store_reset"));
+        met = run_faulted(operation, kind, point, ending, done);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, WriteFaults, ::testing::ValuesIn(kOperations),
+                         [](const ::testing::TestParamInfo<Operation>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace cb::test
