@@ -177,6 +177,17 @@ bool DbfTable::append_record(const char* record, long* number) {
   return true;
 }
 
+bool DbfTable::put_count_right() {
+  long count = record_count();
+  if (header_count_ == count) return true;
+  changed_ = true;
+  if (!put_header_count(count)) {
+    report_error(160, {name_});
+    return false;
+  }
+  return true;
+}
+
 bool DbfTable::write_last_update(const std::tm& today) {
   unsigned char date[3] = {static_cast<unsigned char>(dbf_year_byte(today.tm_year + 1900)),
                            static_cast<unsigned char>(today.tm_mon + 1),

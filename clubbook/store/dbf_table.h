@@ -64,6 +64,9 @@ class DbfTable {
   bool append_record(const char* record, long* number);
   // Sets the header's date of last update and puts its record count right. Reports 160.
   bool write_last_update(const std::tm& today);
+  // Puts the header's record count right when it disagrees with the file length (a program
+  // stopped between writing a new record and counting it). Reports 160.
+  bool put_count_right();
   // The records start..start+count-1 as one block (for sequential scans).
   bool read_records(long start, long count, char* out) const;
 

@@ -86,6 +86,9 @@ bool rebuild_character(StoreState& s, TableState& t, IndexState& index) {
 
 bool rebuild(StoreState& s, IndexState& index) {
   TableState& t = *s.tables[index.table];
+  // The index gets an entry for every record the file holds, so every reader is to count them
+  // all; a failure here has been reported and the index is rebuilt all the same.
+  t.dbf->put_count_right();
   try {
     bool rebuilt =
         index.ndx->numeric() ? rebuild_numeric(s, t, index) : rebuild_character(s, t, index);
