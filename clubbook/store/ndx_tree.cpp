@@ -115,6 +115,58 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
   return index;
 }
 
+void NdxIndex::check_tree() {
+  if (tree_is_sound()) return;
+  report_error(140, {name_});
+  damaged_ = true;
+}
+
+// Every block reached lies in the file, is reached once, no deeper than the depth limit, and
+// holds no more keys than a block can; every leaf entry names a record; the leaf keys run in
+// order, and none is above the branch key of the child it lies under (a seek would miss it).
+// Blocks are visited in key order with an explicit stack, so the check takes the file's
+// length in time and the tree's depth in memory.
+bool NdxIndex::tree_is_sound() const {
+  struct Visit {
+    std::uint32_t number;
+    int depth;
+    const unsigned char* high;  // the branch key above, null on the right edge
+  };
+  const int g = header_.group_length;
+  std::vector<bool> seen(blocks_in_image(), false);
+  std::vector<Visit> stack = {{header_.root, 0, nullptr}};
+  const unsigned char* previous = nullptr;
+  while (!stack.empty()) {
+    Visit visit = stack.back();
+    stack.pop_back();
+    const unsigned char* b = block(visit.number);
+    if (b == nullptr || seen[visit.number] || visit.depth >= kNdxMaxDepth ||
+        get_u16(b) > capacity_) {
+      return false;
+    }
+    seen[visit.number] = true;
+    const int n = count(b);
+    if (!is_leaf(b)) {
+      for (int i = n; i >= 0; --i) {  // the leftmost child on top
+        stack.push_back(
+            {child(b, i), visit.depth + 1, i < n ? b + kNodeHeader + i * g + 8 : visit.high});
+      }
+      continue;
+    }
+    for (int i = 0; i < n; ++i) {
+      const unsigned char* entry = b + kNodeHeader + i * g;
+      const unsigned char* key = entry + 8;
+      if (get_u32(entry + 4) == 0 ||
+          (previous != nullptr && compare(previous, key, header_.key_length) > 0) ||
+          (visit.high != nullptr && compare(key, visit.high, header_.key_length) > 0)) {
+        return false;
+      }
+      previous = key;
+    }
+  }
+  return true;
+}
+
 std::uint32_t NdxIndex::blocks_in_image() const {
   return static_cast<std::uint32_t>(image_.size() / kNdxBlockSize);
 }
@@ -167,7 +219,7 @@ bool NdxIndex::descend(std::uint32_t from, NdxCursor* cursor, bool to_last) cons
   std::uint32_t number = from;
   while (true) {
     const unsigned char* b = block(number);
-    if (b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
+    if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
       report_error(140, {name_});
       damaged_ = true;
       cursor->path.clear();
@@ -254,7 +306,7 @@ bool NdxIndex::seek(const unsigned char* sought, int length, NdxCursor* cursor) 
   const int g = header_.group_length;
   while (true) {
     const unsigned char* b = block(number);
-    if (b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
+    if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
       report_error(140, {name_});
       damaged_ = true;
       cursor->path.clear();
@@ -319,6 +371,7 @@ void NdxIndex::end_position(NdxCursor* cursor) const {
 bool NdxIndex::insert_position(const unsigned char* sought, std::uint32_t rec,
                                NdxCursor* cursor) const {
   if (!seek(sought, header_.key_length, cursor)) {
+    if (damaged_) return false;  // reported by the seek
     end_position(cursor);
     return cursor->valid();
   }
@@ -656,6 +709,7 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
   std::memcpy(image_.data(), ndx_header_block(header_).data(), kNdxBlockSize);
   dirty_.clear();
   header_dirty_ = false;
+  damaged_ = false;
   ++version_;
   std::int64_t size = static_cast<std::int64_t>(image_.size());
   // The header goes last: until the whole new tree is there, the file's header names the old
@@ -713,6 +767,7 @@ void NdxIndex::check_node(std::uint32_t number, int depth, int* leaf_depth, std:
 }
 
 std::vector<std::string> NdxIndex::check_structure() const {
+  if (damaged_) return {"the tree cannot be walked"};
   std::vector<std::string> problems;
   std::vector<bool> seen(blocks_in_image(), false);
   int leaf_depth = -1;

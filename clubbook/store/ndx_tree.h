@@ -64,6 +64,9 @@ class NdxIndex {
  public:
   // Opens and checks an index file. Reports 120, 140 or 320 (with display_name), null on failure.
   static std::unique_ptr<NdxIndex> open(const std::string& path, const std::string& display_name);
+  // Walks the whole tree once; one that cannot be walked is reported as 140 and marked damaged
+  // (it stays open, so that a reindex can rebuild it).
+  void check_tree();
 
   const NdxHeader& header() const { return header_; }
   const std::string& name() const { return name_; }
@@ -107,7 +110,9 @@ class NdxIndex {
   bool write_pending();
   // Writes what is pending, then asks the system to put the file on disk. No report.
   bool sync();
-  // Whether a walk or seek met a block that cannot be (already reported as 140).
+  // Whether the tree cannot be walked (found by check_tree, or when a walk met a block that
+  // cannot be; reported as 140): every walk, seek and change then fails with 140 until a
+  // rebuild.
   bool damaged() const { return damaged_; }
 
  private:
@@ -135,6 +140,7 @@ class NdxIndex {
   bool insert_position(const unsigned char* key, std::uint32_t record, NdxCursor* cursor) const;
   void check_node(std::uint32_t number, int depth, int* leaf_depth, std::vector<bool>* seen,
                   std::vector<std::string>* problems) const;
+  bool tree_is_sound() const;
 
   std::unique_ptr<File> file_;
   std::string name_;

@@ -162,6 +162,7 @@ int index_open(std::string_view name) {
   if (expr_compile(ndx->header().expression, &code) < 0) return -1;
   char key_type = checked_key_type(*ndx, code);
   if (key_type == 0) return -1;
+  ndx->check_tree();
   auto index = std::make_unique<IndexState>();
   index->ndx = std::move(ndx);
   index->wanted = resolved.wanted;

@@ -42,7 +42,7 @@ bool collect_keys(StoreState& s, TableState& t, const char* old_image,
 // Error 340 when a unique index already holds a new key for another record.
 bool unique_keys_free(const std::vector<KeyChange>& changes, long record) {
   for (const KeyChange& change : changes) {
-    if (change.changed && change.index->ndx->header().unique &&
+    if (change.changed && change.index->ndx->header().unique && !change.index->ndx->damaged() &&
         change.index->ndx->holds_key(change.new_key.data(), static_cast<std::uint32_t>(record))) {
       report_error(340, {change.index->ndx->name()});
       return false;
@@ -89,7 +89,9 @@ int append_record() {
   long next = t->dbf->record_count() + 1;
   for (const KeyChange& change : changes) {
     NdxCursor cursor;
-    if (change.index->ndx->find(change.new_key.data(), static_cast<std::uint32_t>(next), &cursor)) {
+    // A damaged index is not searched: its insert below reports it once.
+    if (!change.index->ndx->damaged() &&
+        change.index->ndx->find(change.new_key.data(), static_cast<std::uint32_t>(next), &cursor)) {
       report_error(330, {change.index->ndx->name()});
       return -1;
     }
@@ -125,10 +127,10 @@ int write_record(long n) {
     if (!change.changed) continue;
     NdxIndex& ndx = *change.index->ndx;
     NdxCursor entry;
-    if (ndx.find(change.old_key.data(), static_cast<std::uint32_t>(n), &entry)) {
+    if (!ndx.damaged() && ndx.find(change.old_key.data(), static_cast<std::uint32_t>(n), &entry)) {
       // A removal that could not be written has reported 160 itself.
       if (!ndx.remove(change.old_key.data(), static_cast<std::uint32_t>(n))) result = -1;
-    } else if (!left_out_as_duplicate(ndx, change.old_key, n)) {
+    } else if (!ndx.damaged() && !left_out_as_duplicate(ndx, change.old_key, n)) {
       // The entry was missing: the index was out of date; the record gets its entry anyway.
       report_error(335, {ndx.name(), "Record: " + std::to_string(n)});
       result = -1;

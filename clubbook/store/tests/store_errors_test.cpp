@@ -162,10 +162,10 @@ TEST_F(StoreErrors, ADamagedTreeIs140NotACrash) {
     b[root + 4] = 99;
     b[root + 4 + 16] = 21;
   });
-  ASSERT_GE(index, 0);
+  ASSERT_GE(index, 0);  // reported at open, kept for a reindex
   EXPECT_EQ(go_top(), -1);
   EXPECT_EQ(seek_number(1010), -1);
-  EXPECT_EQ(errors_.numbers(), (std::vector<int>{140, 140}));
+  EXPECT_EQ(errors_.numbers(), (std::vector<int>{140, 140, 140}));
   EXPECT_FALSE(store_check_index(index).empty());
 }
 
