@@ -1,0 +1,243 @@
+// The program on damaged files of the example club: start-up shows the error window for each
+// damaged file, the main menu comes after the key, and Reindex makes sound index files of
+// damaged ones.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "clubbook/core/main_menu.h"
+#include "clubbook/core/start_up.h"
+#include "clubbook/core/tests/core_test_support.h"
+#include "clubbook/platform/keys.h"
+#include "clubbook/store/store.h"
+#include "clubbook/store/store_check.h"
+
+namespace cb::test {
+namespace {
+
+constexpr int kErrorKey = ' ';
+constexpr std::size_t kBlock = 512;
+constexpr std::size_t kNumericEntry = 16;  // the group length of the club's numeric keys
+const char* const kChessFiles[] = {"CHESS1.DBF", "CHESS2.DBF", "CHESS3.DBF", "CH1.NDX",
+                                   "CH2.NDX",    "CH3.NDX",    "CH4.NDX"};
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::uint32_t get_u32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+void put_u32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// Changes a file of the current directory.
+void edit(const std::string& name, const std::function<void(std::string&)>& change) {
+  std::string bytes = read_bytes(name);
+  change(bytes);
+  write_bytes(name, bytes);
+}
+
+// Where child pointer i of an index's root block lies.
+std::size_t root_child(const std::string& index, int i) {
+  return get_u32(index, 0) * kBlock + 4 + static_cast<std::size_t>(i) * kNumericEntry;
+}
+
+struct Window {
+  int number;
+  std::string message;
+  std::vector<std::string> texts;
+};
+
+// The rows of the error window as the screen shows them.
+std::vector<std::string> window_rows(const Window& window) {
+  std::string number = std::to_string(window.number);
+  std::vector<std::string> rows = {
+      "", "          Error Number:" + std::string(7 - number.size(), ' ') + number, "",
+      "          " + window.message};
+  for (const std::string& text : window.texts) rows.push_back("          " + text);
+  rows.push_back("");
+  rows.push_back("          Press a key ...");
+  while (rows.size() < 25) rows.push_back("");
+  return rows;
+}
+
+std::vector<std::string> rows_of(const VideoMemory& screen) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < 25; ++r) rows.push_back(screen_row(screen, r));
+  return rows;
+}
+
+Window reading(const std::string& index) {
+  return {140, "Reading from File", {index}};
+}
+
+std::vector<Window> chess2_not_a_table() {
+  std::vector<Window> windows = {{200, "File is not a Database:", {"CHESS2.DBF"}}};
+  // The club's fields, looked up in CHESS1, which stays selected.
+  for (const char* field : {"PLAYER", "NAME", "GAME_NO", "DATE", "EVENT", "WHITE", "BLACK", "GRADE",
+                            "RESULT", "MOVES", "NOTES"}) {
+    windows.push_back({270, "Unrecognized Field", {field}});
+  }
+  return windows;
+}
+
+struct Damage {
+  const char* name;
+  std::function<void()> damage;
+  std::vector<Window> start_up_windows;
+  std::vector<Window> reindex_windows;
+  long club_games;  // the records CHESS2 holds afterwards
+};
+
+const Damage kDamages[] = {
+    {"table_without_its_field_list_terminator",
+     [] { edit("CHESS2.DBF", [](std::string& b) { b[32 + 11 * 32] = ' '; }); },
+     chess2_not_a_table(),
+     {{200, "File is not a Database:", {"CHESS2.DBF"}}},
+     -1},
+    {"table_header_length_beyond_the_file",
+     [] { edit("CHESS2.DBF", [](std::string& b) { b[8] = b[9] = '\xff'; }); },
+     chess2_not_a_table(),
+     {{200, "File is not a Database:", {"CHESS2.DBF"}}},
+     -1},
+    // The last game is cut short: the indexes still hold it until the Reindex.
+    {"table_cut_inside_its_last_record",
+     [] {
+       std::string bytes = read_bytes("CHESS2.DBF");
+       write_bytes("CHESS2.DBF", bytes.substr(0, bytes.size() - 10));
+     },
+     {},
+     {},
+     149},
+    {"indexes_looping_and_out_of_order",
+     [] {
+       edit("CH2.NDX", [](std::string& b) { put_u32(b, root_child(b, 2), get_u32(b, 0)); });
+       edit("CH3.NDX", [](std::string& b) {
+         std::uint32_t first = get_u32(b, root_child(b, 0));
+         put_u32(b, root_child(b, 0), get_u32(b, root_child(b, 1)));
+         put_u32(b, root_child(b, 1), first);
+       });
+     },
+     {reading("CH2.NDX"), reading("CH3.NDX")},
+     {},
+     150},
+    {"indexes_pointing_outside_and_cut_inside_the_root",
+     [] {
+       edit("CH2.NDX", [](std::string& b) { put_u32(b, root_child(b, 1), 999); });
+       std::string bytes = read_bytes("CH3.NDX");
+       write_bytes("CH3.NDX", bytes.substr(0, get_u32(bytes, 0) * kBlock + 40));
+     },
+     {reading("CH2.NDX"), reading("CH3.NDX")},
+     {},
+     150},
+};
+
+class DamagedFilesTest : public CoreTest, public ::testing::WithParamInterface<Damage> {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    for (const char* name : kChessFiles) {
+      std::filesystem::copy_file(std::filesystem::path(EXAMPLE_DATA_DIR) / name, name,
+                                 std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::permissions(
+          name, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+  }
+
+  // Runs the main menu until the keys are used up; whether the program ended with code 0.
+  bool run_menu(std::initializer_list<int> codes) {
+    keys(codes);
+    try {
+      while (backend().keys_left() > 0) main_menu_run_once(main_menu_actions());
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 0);
+      return true;
+    }
+    return false;
+  }
+
+  // The error screens flushed, each once, in order; then forgets the screens.
+  std::vector<std::vector<std::string>> take_error_screens() {
+    std::vector<std::vector<std::string>> shown;
+    for (const VideoMemory& screen : backend().flushed_screens) {
+      if (!screen_shows(screen, "Error Number:")) continue;
+      std::vector<std::string> rows = rows_of(screen);
+      if (shown.empty() || shown.back() != rows) shown.push_back(rows);
+    }
+    backend().flushed_screens.clear();
+    return shown;
+  }
+
+  static std::vector<std::vector<std::string>> expected(const std::vector<Window>& windows) {
+    std::vector<std::vector<std::string>> rows;
+    for (const Window& window : windows) rows.push_back(window_rows(window));
+    return rows;
+  }
+};
+
+TEST_P(DamagedFilesTest, StartUpShowsTheErrorWindowAndReindexRepairsTheIndexes) {
+  const Damage& d = GetParam();
+  d.damage();
+  std::string chess2_before = read_bytes("CHESS2.DBF");
+  for (std::size_t i = 0; i < d.start_up_windows.size(); ++i) keys({kErrorKey});
+  start_up();
+  EXPECT_EQ(take_error_screens(), expected(d.start_up_windows));
+
+  // The menu comes after the last key; Reindex, then Quit.
+  std::vector<int> codes = {'r', key::kEnter};
+  codes.insert(codes.end(), d.reindex_windows.size(), kErrorKey);
+  for (int code : codes) keys({code});
+  EXPECT_FALSE(run_menu({}));
+  ASSERT_FALSE(backend().flushed_screens.empty());
+  EXPECT_TRUE(screen_shows(backend().flushed_screens.front(), "Use cursor keys and press enter"));
+  EXPECT_EQ(take_error_screens(), expected(d.reindex_windows));
+  EXPECT_TRUE(run_menu({'q', key::kEnter}));
+  EXPECT_EQ(read_bytes("CHESS2.DBF").substr(32), chess2_before.substr(32)) << "only the date";
+
+  // Every index of a table that opens is sound and holds every record.
+  ErrorRecorder errors;
+  store_init(3, 4, 50, 1000, 200000);
+  struct Table {
+    const char* name;
+    std::vector<const char*> indexes;
+  };
+  for (const Table& table :
+       {Table{"CHESS1", {"CH1"}}, Table{"CHESS2", {"CH2", "CH3"}}, Table{"CHESS3", {"CH4"}}}) {
+    SCOPED_TRACE(table.name);
+    if (table_open(table.name) < 0) continue;
+    if (std::string(table.name) == "CHESS2") {
+      EXPECT_EQ(record_count(), d.club_games);
+    }
+    for (const char* name : table.indexes) {
+      int index = index_open(name);
+      EXPECT_EQ(store_check_index(index), std::vector<std::string>()) << name;
+    }
+  }
+  EXPECT_EQ(errors.errors().size(), d.club_games < 0 ? 1u : 0u);  // the damaged table's 200
+  store_reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(ExampleClub, DamagedFilesTest, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<Damage>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace cb::test
