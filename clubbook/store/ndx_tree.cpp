@@ -483,6 +483,8 @@ bool NdxIndex::write_dirty_blocks() {
     if (!file_->write_at(static_cast<std::int64_t>(number) * kNdxBlockSize,
                          image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize,
                          kNdxBlockSize)) {
+      // Part of a new block may have landed: the file is cut back to its whole blocks.
+      if (number >= on_file) file_->truncate(static_cast<std::int64_t>(number) * kNdxBlockSize);
       break;
     }
     ++written;
