@@ -153,6 +153,9 @@ class DamagedFilesTest : public CoreTest, public ::testing::WithParamInterface<D
  protected:
   void SetUp() override {
     CoreTest::SetUp();
+    if (!std::filesystem::exists(EXAMPLE_DATA_DIR)) {
+      GTEST_SKIP() << "no example data: the dist folder is not in this build";
+    }
     for (const char* name : kChessFiles) {
       std::filesystem::copy_file(std::filesystem::path(EXAMPLE_DATA_DIR) / name, name,
                                  std::filesystem::copy_options::overwrite_existing);
