@@ -720,7 +720,8 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
                        image_.size() - kNdxBlockSize) ||
       !file_->write_at(0, image_.data(), kNdxBlockSize)) {
     // Part of the new tree may have landed: all of it is written again with the next change,
-    // flush or close.
+    // flush or close. Until then the file keeps whole blocks.
+    file_->truncate(file_->size() / kNdxBlockSize * kNdxBlockSize);
     for (std::uint32_t number = 1; number < header_.block_count; ++number) dirty_.push_back(number);
     header_dirty_ = true;
     report_error(160, {name_});

@@ -153,6 +153,7 @@ bool expect_sound_indexes(const ScratchDir& dir) {
   EXPECT_GE(table_open(dir.file("CHESS2")), 0);
   bool reindexed = false;
   for (const char* name : {"CH2", "CH3"}) {
+    EXPECT_EQ(read_file(dir.file(std::string(name) + ".NDX")).size() % 512, 0u) << name;
     int index = index_open(dir.file(name));
     EXPECT_GE(index, 0) << name;
     if (store_check_index(index).empty()) continue;
