@@ -26,7 +26,7 @@ def fixed_clock(stamp):
 
 class TmuxSession:
     def __init__(self, command, cwd=None, env=None, width=80, height=25, faketime=None,
-                 term="tmux-256color"):
+                 term="tmux-256color", after=None):
         self.socket = "cb-e2e-%d-%d" % (os.getpid(), int(time.monotonic() * 1e6) % 10**9)
         self.workdir = tempfile.mkdtemp(prefix="cb-e2e-")
         self.exit_file = os.path.join(self.workdir, "exit-code")
@@ -38,7 +38,13 @@ class TmuxSession:
         if faketime:
             clock = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in fixed_clock(faketime).items())
             program = "env %s %s" % (clock, command)
-        wrapped = "%s; echo $? > %s; sleep 600" % (program, shlex.quote(self.exit_file))
+        # after: a shell command run in the pane once the program has ended, before its exit
+        # code is recorded (for example to look at the terminal's modes it left).
+        if after:
+            wrapped = "%s; code=$?; %s; echo $code > %s; sleep 600" % (
+                program, after, shlex.quote(self.exit_file))
+        else:
+            wrapped = "%s; echo $? > %s; sleep 600" % (program, shlex.quote(self.exit_file))
         full_env = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": term}
         full_env.update(env or {})
         exports = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in full_env.items())
@@ -80,6 +86,10 @@ class TmuxSession:
         y, x = out.split()
         return int(y), int(x)
 
+    def pane_info(self, name):
+        """A tmux format variable of the pane, e.g. 'pane_pid', 'alternate_on', 'cursor_flag'."""
+        return self._tmux("display-message", "-t", "main", "-p", "#{%s}" % name).stdout.strip()
+
     def wait_for(self, text, timeout=10.0):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -99,6 +109,11 @@ class TmuxSession:
                     return int(content)
             time.sleep(0.05)
         raise AssertionError("the program did not end; screen:\n%s" % "\n".join(self.screen()))
+
+    def hang_up(self):
+        """Closes the terminal, as when its window is closed: the session goes and the program
+        in it gets a hung-up terminal."""
+        self._tmux("kill-session", "-t", "main")
 
     def close(self):
         self._tmux("kill-server", check=False)

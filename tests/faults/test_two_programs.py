@@ -1,0 +1,133 @@
+"""Two clubbook programs in one folder. A reaches its main menu and holds the tables; B, started
+in the same folder, cannot lock them: it shows 400 "Locking a File" with each table's name, and
+start-up goes on as after any failed open (the field references fail with 240 "No Open
+Database") to the main menu. There every item fails through the store's errors: the browses and
+reports find no table (a report prints its empty frame), Reindex cannot lock the tables and
+rebuilds nothing, Quit ends with 0 and gives the terminal back. B writes nothing: every file's
+bytes and modification time stay as they were. While A holds the tables, dbf_dump, dbfread and
+index_dump read them; A then still changes a record, quits, and the change is on disk.
+
+    test_two_programs.py CLUBBOOK EXAMPLE_DATA_DIR TOOLS_DIR
+"""
+
+import os
+import sys
+
+from fault_support import (MENU_TITLE, TABLES, Checks, browse_with_a_written_change,
+                           change_on_disk, changed_files, file_states, highlighted_item,
+                           program_in_pane,
+                           read_all_with_other_tools, scratch_copy, send_and_settle,
+                           start_clubbook, store_check, stty_after, terminal_restored,
+                           wait_for_menu, wait_until)
+
+LOCK_ERROR = ("400", "Locking a File")
+NO_TABLE = ("240", "No Open Database")
+EDIT_SCREEN = " Use this screen to enter or modify data "
+# The menu items below Options, in order; Quit comes after them.
+ITEMS = ("Chess Club games", "Personal Games", "Chess Club Games Analysis",
+         "Chess Club Games Summary", "Personal Games Analysis", "Personal Games Summary",
+         "Reindex Database")
+
+
+def error_window(screen):
+    """(number, message, texts below it) of the error window on the screen, or None."""
+    for row, line in enumerate(screen):
+        if "Error Number:" in line:
+            number = line.split("Error Number:")[1].strip()
+            texts = []
+            for below in screen[row + 2:]:
+                if "Press a key ..." in below:
+                    break
+                if below.strip():
+                    texts.append(below.strip())
+            return (number, texts[0]) + tuple(texts[1:])
+    return None
+
+
+def at_menu(session, screen):
+    return any(MENU_TITLE in line for line in screen) and \
+        highlighted_item(session) == "Options".ljust(31)
+
+
+def keys_until_menu(session, pid, screen, limit=60):
+    """Acknowledges each error window and leaves each edit screen (X) until the main menu is
+    back; the error windows seen, in order."""
+    errors = []
+    for _ in range(limit):
+        if at_menu(session, screen):
+            return errors
+        shown = error_window(screen)
+        if shown:
+            errors.append(shown)
+            screen = send_and_settle(session, pid, "Space")
+        elif any(EDIT_SCREEN in line for line in screen):
+            screen = send_and_settle(session, pid, "x")
+        else:
+            screen = send_and_settle(session, pid, "Space")  # a report's closing prompt
+    raise AssertionError("the main menu never came back: %r\n%s" % (errors, "\n".join(screen)))
+
+
+def lock_and_no_table_errors_only(errors):
+    """The tables named by the lock errors, in order; fails on any error of another kind."""
+    others = [e for e in errors if e[:2] not in (LOCK_ERROR, NO_TABLE)]
+    assert others == [], "other errors %r" % others
+    return [e[2] for e in errors if e[:2] == LOCK_ERROR]
+
+
+def second_program(clubbook, directory, before):
+    after, modes_file = stty_after(directory)
+    with start_clubbook(clubbook, directory, after=after) as b:
+        screen = b.wait_for("Error Number:")
+        pid = program_in_pane(b, clubbook)
+        assert error_window(screen) == LOCK_ERROR + ("CHESS1.DBF",), "\n".join(screen)
+        locked = lock_and_no_table_errors_only(keys_until_menu(b, pid, screen))
+        assert locked == list(TABLES), "start-up's lock errors %r" % locked
+        wait_for_menu(b)
+        # Options, then each item below it; every one ends back at the menu.
+        errors = keys_until_menu(b, pid, send_and_settle(b, pid, "Enter"))
+        for position, item in enumerate(ITEMS, start=1):
+            screen = send_and_settle(b, pid, *(["Down"] * position))
+            assert highlighted_item(b) == item.ljust(31), "highlight %r" % highlighted_item(b)
+            errors += keys_until_menu(b, pid, send_and_settle(b, pid, "Enter"))
+        locked = lock_and_no_table_errors_only(errors)
+        assert set(locked) == set(TABLES), "the menu items' lock errors %r" % locked
+        assert changed_files(before, file_states(directory)) == [], "B wrote before it quit"
+        b.send("q")
+        wait_until(lambda: highlighted_item(b) == "Quit".ljust(31), "Quit highlighted", b)
+        b.send("Enter")
+        assert b.exit_code() == 0, "B's exit code %d" % b.exit_code()
+        terminal_restored(b, modes_file)
+
+
+def two_programs(clubbook, data, tools_dir):
+    directory = scratch_copy(data)
+    with start_clubbook(clubbook, directory) as a:
+        wait_for_menu(a)
+        before = file_states(directory)
+        read_all_with_other_tools(directory)
+        second_program(clubbook, directory, before)
+        changed = changed_files(before, file_states(directory))
+        assert changed == [], "changed while B ran: %r" % changed
+        read_all_with_other_tools(directory)
+        # A goes on as if B had never been there.
+        browse_with_a_written_change(a, directory)
+        a.send("x")
+        wait_until(lambda: highlighted_item(a) == "Options".ljust(31), "A's menu again", a)
+        a.send("q")
+        wait_until(lambda: highlighted_item(a) == "Quit".ljust(31), "Quit highlighted", a)
+        a.send("Enter")
+        assert a.exit_code() == 0, "A's exit code %d" % a.exit_code()
+    change_on_disk(directory)
+    read_all_with_other_tools(directory)
+    store_check(tools_dir, directory)
+
+
+def main():
+    clubbook, data, tools_dir = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    checks = Checks()
+    checks.run("a second clubbook in the same folder", two_programs, clubbook, data, tools_dir)
+    return checks.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
