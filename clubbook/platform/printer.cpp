@@ -17,7 +17,8 @@ struct PrinterState {
   bool is_pipe = false;
   bool failed_over = false;  // the configured target failed; bytes go to the default file
   std::string target;
-  std::string pending;  // bytes not yet handed to the target
+  std::string pending;    // bytes not yet handed to the target
+  bool flushing = false;  // a failure's report waits for a key, and key waits flush
 };
 
 // Bytes are collected and handed over in large pieces: before every key wait, when a report
@@ -91,12 +92,19 @@ long printer_write(const void* bytes, std::size_t count) {
 
 int printer_flush() {
   PrinterState& p = printer();
-  if (p.pending.empty()) return 0;
-  bool written = ensure_open(p) && write_pending(p);
-  if (!written && p.out && p.target != kDefaultPrintFile)
+  if (p.pending.empty() || p.flushing) return 0;
+  p.flushing = true;
+  bool opened = ensure_open(p);  // reports its own failure
+  bool written = opened && write_pending(p);
+  if (opened && !written && p.target != kDefaultPrintFile)
     written = fail_over(p) && write_pending(p);
+  p.flushing = false;
   if (!written) {
-    report_error(160, {"Printer: " + p.target});
+    // Bytes that cannot be written are given up, so that every later key wait does not report
+    // them again; the next print opens the target afresh.
+    p.pending.clear();
+    close_target(p);
+    if (opened) report_error(160, {"Printer: " + p.target});
     return -1;
   }
   p.pending.clear();

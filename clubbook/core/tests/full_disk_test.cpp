@@ -1,0 +1,246 @@
+// The program on a full disk: adding and changing a game, a report to a printer file that
+// cannot be written, Reindex and Quit each show the error window with 160, the program goes
+// on after the key (the menu is back and works once there is room again), and every file is
+// whole afterwards.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "clubbook/core/main_menu.h"
+#include "clubbook/core/start_up.h"
+#include "clubbook/core/tests/core_test_support.h"
+#include "clubbook/platform/keys.h"
+#include "clubbook/store/file.h"
+#include "clubbook/store/store.h"
+#include "clubbook/store/store_check.h"
+#include "clubbook/ui/window.h"
+
+namespace cb::test {
+namespace {
+
+constexpr int kErrorKey = ' ';
+constexpr int kClubGames = 3 + 44;  // the small club's three, then players 10 to 53
+
+// Players 10 to 53 (game numbers 100 on) after the small club's games; added with the indexes
+// open, the last leaf of each index is full, so a key that goes there needs a new block. Added
+// without them, the indexes hold only the first three games.
+void add_club_games(bool with_indexes) {
+  store_init(3, 4, 50, 1000, 200000);
+  table_open("CHESS2");
+  if (with_indexes) {
+    index_open("CH2");
+    index_open("CH3");
+  }
+  for (int player = 10; player <= 53; ++player) {
+    append_values({{"PLAYER", std::to_string(player)},
+                   {"NAME", "Player " + std::to_string(player)},
+                   {"GAME_NO", std::to_string(player + 90)}});
+  }
+  close_all();
+  store_reset();
+}
+
+struct Case {
+  const char* name;
+  std::function<void()> prepare;  // before start-up
+  int writes_before_full;         // -1: the disk does not fill
+  std::vector<int> keys;          // from the main menu, with a key for every error window
+  std::vector<std::vector<std::string>> windows;  // the texts of each error window
+  bool quits;
+  bool stale_indexes = false;
+};
+
+void with_indexes() {
+  add_club_games(true);
+}
+
+const Case kCases[] = {
+    {"add a game",
+     with_indexes,
+     0,
+     {'c', key::kEnter, key::alt('A'), '6', '0', key::kCtrlW, kErrorKey, 'x'},
+     {{"CHESS2.DBF"}},
+     false},
+    // The record lands in place; its new key needs a new index block.
+    {"change a game",
+     with_indexes,
+     0,
+     {'c', key::kEnter, 'm', '9', '9', key::kCtrlW, kErrorKey, kErrorKey, 'x'},
+     {{"CH2.NDX"}, {"Flushing Buffer of File:", "CHESS2.DBF"}},
+     false},
+    {"print a report",
+     [] {
+       with_indexes();
+       ASSERT_EQ(symlink("/dev/full", "CLUBBOOK.PRN"), 0);  // every byte written fails
+     },
+     -1,
+     // Personal Games Summary; in its review, 1 into REPTYPE (the printer), Ctrl-W, leave.
+     {'p', 'p', 'p', key::kEnter, 'm', key::kEnter, key::kEnter, key::kEnter, key::kEnter,
+      key::kEnter, key::kEnter, '1', key::kCtrlW, 'x', kErrorKey},
+     {{"Printer: CLUBBOOK.PRN"}},
+     false},
+    // The games were added while the indexes were closed: the new trees need more room.
+    {"reindex",
+     [] { add_club_games(false); },
+     0,
+     {'r', key::kEnter, kErrorKey, kErrorKey},
+     {{"CH2.NDX"}, {"CH3.NDX"}},
+     false},
+    // The change leaves index blocks to be written at the close, which has no room for them
+    // either: the index is left without the changed key until a Reindex.
+    {"quit",
+     with_indexes,
+     0,
+     {'c', key::kEnter, 'm', '9', '9', key::kCtrlW, kErrorKey, kErrorKey, 'x', 'q', key::kEnter,
+      kErrorKey},
+     {{"CH2.NDX"}, {"Flushing Buffer of File:", "CHESS2.DBF"}, {"CH2.NDX"}},
+     true,
+     true},
+};
+
+// The rows of the error window for 160 with the texts, as the screen shows them.
+std::vector<std::string> error_rows(const std::vector<std::string>& texts) {
+  std::vector<std::string> rows = {"", "          Error Number:    160", "",
+                                   "          Writing to File"};
+  for (const std::string& text : texts) rows.push_back("          " + text);
+  rows.push_back("");
+  rows.push_back("          Press a key ...");
+  while (rows.size() < 25) rows.push_back("");
+  return rows;
+}
+
+std::vector<std::string> rows_of(const VideoMemory& screen) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < 25; ++r) rows.push_back(screen_row(screen, r));
+  return rows;
+}
+
+long count_lines(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
+
+std::string command_output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+      out.append(chunk, got);
+    }
+    pclose(pipe);
+  }
+  return out;
+}
+
+class FullDiskTest : public CoreTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void TearDown() override {
+    file_clear_write_fault();
+    std::remove("CLUBBOOK.PRN");
+    CoreTest::TearDown();
+  }
+
+  // Runs the main menu until the keys are used up; whether the program ended (with code 0).
+  bool run_menu(std::initializer_list<int> codes) {
+    keys(codes);
+    return run_menu();
+  }
+  bool run_menu() {
+    try {
+      while (backend().keys_left() > 0) main_menu_run_once(main_menu_actions());
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 0);
+      return true;
+    }
+    return false;
+  }
+
+  // The error screens shown, each once, in order.
+  std::vector<std::vector<std::string>> error_screens() {
+    std::vector<std::vector<std::string>> shown;
+    for (const VideoMemory& screen : backend().flushed_screens) {
+      if (!screen_shows(screen, "Error Number:")) continue;
+      std::vector<std::string> rows = rows_of(screen);
+      if (shown.empty() || shown.back() != rows) shown.push_back(rows);
+    }
+    return shown;
+  }
+
+  // Each table is whole and read by dbf_dump; each index checks clean.
+  void expect_sound_files() {
+    store_init(3, 4, 50, 1000, 200000);
+    ErrorRecorder errors;
+    struct Table {
+      const char* name;
+      std::vector<const char*> indexes;
+    };
+    for (const Table& table :
+         {Table{"CHESS1", {"CH1"}}, Table{"CHESS2", {"CH2", "CH3"}}, Table{"CHESS3", {"CH4"}}}) {
+      SCOPED_TRACE(table.name);
+      ASSERT_GE(table_open(table.name), 0);
+      long live = 0;
+      for (long n = 1; n <= record_count(); ++n) {
+        go_record(n);
+        live += !is_deleted();
+      }
+      std::string dump = command_output("dbf_dump " + std::string(table.name) + ".DBF 2>&1");
+      EXPECT_EQ(count_lines(dump), live) << dump;
+      for (const char* name : table.indexes) {
+        EXPECT_EQ(store_check_index(index_open(name)), std::vector<std::string>()) << name;
+      }
+    }
+    EXPECT_TRUE(errors.errors().empty());
+    close_all();
+  }
+};
+
+TEST_P(FullDiskTest, TheErrorWindowShowsAndTheProgramGoesOnWithWholeFiles) {
+  const Case& c = GetParam();
+  c.prepare();
+  start_up();
+  if (c.writes_before_full >= 0)
+    file_inject_write_fault(c.writes_before_full, WriteFault::kDiskFull);
+  for (int code : c.keys) keys({code});
+  bool ended = run_menu();
+  file_clear_write_fault();
+  std::remove("CLUBBOOK.PRN");
+  EXPECT_EQ(ended, c.quits);
+
+  std::vector<std::vector<std::string>> expected;
+  for (const auto& texts : c.windows) expected.push_back(error_rows(texts));
+  EXPECT_EQ(error_screens(), expected);
+
+  if (!c.quits) {
+    // The menu is back, and with room again a game is added and the program quits.
+    backend().flushed_screens.clear();
+    EXPECT_TRUE(
+        run_menu({'c', key::kEnter, key::alt('A'), '6', '1', key::kCtrlW, 'x', 'q', key::kEnter}));
+    ASSERT_FALSE(backend().flushed_screens.empty());
+    EXPECT_TRUE(screen_shows(backend().flushed_screens.front(), "Use cursor keys and press enter"));
+    EXPECT_TRUE(error_screens().empty());
+  }
+  if (c.stale_indexes) {
+    // What could not be written for lack of room is put right by a Reindex once there is room.
+    windows_reset();
+    start_up();
+    EXPECT_TRUE(run_menu({'r', key::kEnter, 'q', key::kEnter}));
+  }
+  expect_sound_files();
+  store_init(3, 4, 50, 1000, 200000);
+  table_open("CHESS2");
+  EXPECT_EQ(record_count(), kClubGames + (c.quits ? 0 : 1));
+  store_reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, FullDiskTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace cb::test
