@@ -149,6 +149,14 @@ int main(int argc, char** argv) {
   for (int i = 0; i < seeks; ++i) found += cb::seek_number(random() % 999 + 1) == 0;
   double seek = seconds_since(start) / seeks;
 
+  // Opening an index walks its whole tree once to find damage before it is used.
+  cb::close_all();
+  cb::table_open(dir + "/CHESS2");
+  start = Clock::now();
+  cb::index_open(dir + "/CH2");
+  cb::index_open(dir + "/CH3");
+  double open_indexes = seconds_since(start);
+
   rusage usage = {};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("records %ld (built in %.2f s), walked %ld, out of order %ld, seeks found %ld/%d\n",
@@ -161,6 +169,8 @@ int main(int argc, char** argv) {
   std::printf("ordered walk, PLAYER GRADE RESULT %8.3f s  %5.2f x limit\n", walk, walk / limit);
   std::printf("seek_number                       %8.2f us %8.1e x limit\n", seek * 1e6,
               seek / limit);
+  std::printf("open CH2 and CH3 (tree checks)     %8.3f s  %5.2f x limit\n", open_indexes,
+              open_indexes / limit);
   std::printf("peak memory                       %8.1f MB\n", usage.ru_maxrss / 1024.0);
   std::printf("(tally %.0f, errors %d)\n", tally, failures);
   cb::store_reset();
