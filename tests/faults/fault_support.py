@@ -179,7 +179,8 @@ def send_and_settle(session, pid, *keys, timeout=10.0):
     quiet = 0
     while quiet < 4:
         if time.monotonic() > deadline:
-            raise AssertionError("no key wait after %r; screen:\n%s" % (keys, "\n".join(session.screen())))
+            raise AssertionError("no key wait after %r; screen:\n%s" % (
+                keys, "\n".join(session.screen())))
         quiet = quiet + 1 if waiting_for_a_key(pid) else 0
         time.sleep(0.02)
     time.sleep(0.05)  # tmux takes in what was drawn
@@ -211,7 +212,10 @@ def browse_with_a_written_change(session, directory):
     wait_until(written, "the change written", session)
 
 
-def change_on_disk(directory):
+def change_on_disk(directory, before):
+    """The browse's change is in CHESS2, dated with the run's date; no other file changed."""
+    changed = changed_files(before, file_states(directory))
+    assert changed == ["CHESS2.DBF"], "changed files %r" % changed
     path = os.path.join(directory, "CHESS2.DBF")
     first = dbf_dump_rows(path)[0]
     assert first.startswith("1:%s:" % CHANGED_NAME), first

@@ -17,9 +17,9 @@ import sys
 import time
 
 from fault_support import (Checks, browse_with_a_written_change, change_on_disk,
-                           program_in_pane, read_all_with_other_tools, scratch_copy,
-                           start_clubbook, store_check, stty_after, terminal_restored,
-                           wait_for_menu)
+                           file_states, program_in_pane, read_all_with_other_tools,
+                           scratch_copy, start_clubbook, store_check, stty_after,
+                           terminal_restored, wait_for_menu)
 
 PR_SET_CHILD_SUBREAPER = 36
 
@@ -46,13 +46,14 @@ def files_whole_and_free(clubbook, tools_dir, directory):
 def signal_in_browse(number):
     def scenario(clubbook, data, tools_dir):
         directory = scratch_copy(data)
+        before = file_states(directory)
         after, modes_file = stty_after(directory)
         with start_clubbook(clubbook, directory, after=after) as s:
             browse_with_a_written_change(s, directory)
             os.kill(program_in_pane(s, clubbook), number)
             assert s.exit_code() == 128 + number, "exit code %d" % s.exit_code()
             terminal_restored(s, modes_file)
-        change_on_disk(directory)
+        change_on_disk(directory, before)
         files_whole_and_free(clubbook, tools_dir, directory)
     return scenario
 
@@ -72,13 +73,14 @@ def exit_status_of(pid, timeout=10.0):
 
 def terminal_closed(clubbook, data, tools_dir):
     directory = scratch_copy(data)
+    before = file_states(directory)
     with start_clubbook(clubbook, directory) as s:
         browse_with_a_written_change(s, directory)
         pid = program_in_pane(s, clubbook)
         s.hang_up()
         code = exit_status_of(pid)
         assert code == 128 + signal.SIGHUP, "exit status %d" % code
-    change_on_disk(directory)
+    change_on_disk(directory, before)
     files_whole_and_free(clubbook, tools_dir, directory)
 
 

@@ -117,7 +117,7 @@ def two_programs(clubbook, data, tools_dir):
         wait_until(lambda: highlighted_item(a) == "Quit".ljust(31), "Quit highlighted", a)
         a.send("Enter")
         assert a.exit_code() == 0, "A's exit code %d" % a.exit_code()
-    change_on_disk(directory)
+    change_on_disk(directory, before)
     read_all_with_other_tools(directory)
     store_check(tools_dir, directory)
 
