@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,8 @@ long count_lines(const std::string& text) {
 // The table as it stands: whole, every record as it was before the operation or as the
 // operation makes it, and read by the other readers.
 void expect_whole_table(const std::string& path, const TableImage& before, const TableImage& done) {
-  TableImage now = table_image(read_file(path));
+  std::string bytes = read_file(path);
+  TableImage now = table_image(bytes);
   EXPECT_EQ(now.counted, static_cast<long>(now.records.size())) << "the header counts";
   EXPECT_TRUE(now.tail.empty() || now.tail == "\x1a") << "bytes after the last record";
   EXPECT_EQ(now.descriptors, before.descriptors);
@@ -136,6 +138,9 @@ void expect_whole_table(const std::string& path, const TableImage& before, const
     EXPECT_TRUE(as_before || as_done) << "record " << i + 1 << ": " << now.records[i];
     if (now.records[i][0] != '*') ++live;
   }
+  // Many points of failure leave the same bytes: the other readers read each table once.
+  static std::set<std::string> read_by_others;
+  if (!read_by_others.insert(bytes).second) return;
   EXPECT_EQ(count_lines(command_output("dbf_dump '" + path + "' 2>&1")), live) << "dbf_dump";
   EXPECT_EQ(
       command_output("/usr/bin/python3 -c \"import dbfread, sys; t = dbfread.DBF(sys.argv[1]); "
