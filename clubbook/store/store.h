@@ -38,6 +38,8 @@ int table_select(int table);  // the previously selected table
 int table_find(std::string_view name);
 const char* table_name();  // "CHESS1.DBF"; "" with no table selected
 
+// An index whose tree is damaged is reported (140) and opened all the same, so that reindex
+// can rebuild it; until then every move, seek and change in it fails with 140.
 int index_open(std::string_view name);
 int index_find(std::string_view name);
 int index_select(int index);  // -1: record-number order; returns the previous order
