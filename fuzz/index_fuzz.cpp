@@ -2,6 +2,7 @@
 // with keys taken from the input, skipped by several sizes, and changed by a record write and
 // an append through the tree as it stands; then rebuilt, after which it must be sound.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -125,8 +126,10 @@ int fuzz_index(const std::uint8_t* data, std::size_t size) {
   }
   change_records();
   walk(size + 2048, true);
-  if (reindex(index) == 0 && !store_check_index(index).empty()) {
-    fuzz_fault("a rebuilt index is not sound");
+  if (reindex(index) == 0) {
+    std::vector<std::string> problems = store_check_index(index);
+    for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    if (!problems.empty()) fuzz_fault("a rebuilt index is not sound");
   }
   (void)close_all();
   return 0;

@@ -1,6 +1,7 @@
 #include "clubbook/store/ndx_tree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -48,6 +49,11 @@ int ndx_group_length(int key_length) {
 }
 int ndx_keys_per_block(int key_length) {
   return 508 / ndx_group_length(key_length);
+}
+
+int ndx_number_order(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) - std::isnan(b);
+  return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 std::vector<unsigned char> ndx_header_block(const NdxHeader& header) {
@@ -208,9 +214,7 @@ const unsigned char* NdxIndex::key(const NdxCursor& cursor) const {
 int NdxIndex::compare(const unsigned char* stored, const unsigned char* sought,
                       int sought_length) const {
   if (numeric()) {
-    double a = get_double(stored);
-    double b = get_double(sought);
-    return a < b ? -1 : (a > b ? 1 : 0);
+    return ndx_number_order(get_double(stored), get_double(sought));
   }
   return std::memcmp(stored, sought, std::min(sought_length, header_.key_length));
 }

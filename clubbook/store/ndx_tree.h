@@ -45,6 +45,10 @@ struct NdxHeader {
 // The group length and keys per block that go with a key length.
 int ndx_group_length(int key_length);
 int ndx_keys_per_block(int key_length);
+// The order of numeric keys: by value, with every NaN (a key expression dividing by zero, or
+// the bytes of a damaged file) equal to the others and above every number, so that sorting,
+// the tree and its check agree on one order.
+int ndx_number_order(double a, double b);
 // The 512 bytes of a header block.
 std::vector<unsigned char> ndx_header_block(const NdxHeader& header);
 

@@ -44,11 +44,15 @@ bool rebuild_numeric(StoreState& s, TableState& t, IndexState& index) {
     return true;
   });
   if (!read) return false;
-  std::sort(keys.begin(), keys.end());
+  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+    int order = ndx_number_order(a.first, b.first);
+    return order < 0 || (order == 0 && a.second < b.second);
+  });
   if (index.ndx->header().unique) {
     // A unique index keeps only the first record of each key.
-    auto end = std::unique(keys.begin(), keys.end(),
-                           [](const auto& a, const auto& b) { return a.first == b.first; });
+    auto end = std::unique(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+      return ndx_number_order(a.first, b.first) == 0;
+    });
     keys.erase(end, keys.end());
   }
   return index.ndx->rebuild(keys.size(), [&](std::size_t i) {
