@@ -57,7 +57,10 @@ bool cursor_on_current(StoreState& s, TableState& t, IndexState& index) {
     return false;
   }
   if (!index.ndx->find(key.data(), static_cast<std::uint32_t>(t.recno), &t.cursor)) {
-    report_error(335, {index.ndx->name(), "Record: " + std::to_string(t.recno)});
+    // A damaged tree has been reported as such: its entries are not known to be missing.
+    if (!index.ndx->damaged()) {
+      report_error(335, {index.ndx->name(), "Record: " + std::to_string(t.recno)});
+    }
     return false;
   }
   t.cursor_index = t.order;
@@ -80,7 +83,7 @@ int skip_in_record_order(TableState& t, long n) {
 }
 
 int skip_in_index(StoreState& s, TableState& t, IndexState& index, long n) {
-  if (!cursor_on_current(s, t, index)) return -3;
+  if (!cursor_on_current(s, t, index)) return index.ndx->damaged() ? -1 : -3;
   for (; n > 0; --n) {
     if (!index.ndx->next(&t.cursor)) {
       blank_record(t);

@@ -342,7 +342,9 @@ TEST_P(DamagedIndexBlocks, Are140AtOpenAndEveryWalkFailsUntilReindex) {
   EXPECT_EQ(go_bottom(), -1);
   EXPECT_EQ(GetParam().character ? seek_text("5") : seek_number(1010), -1);
   EXPECT_TRUE(is_eof());
-  EXPECT_EQ(errors_.numbers(), (std::vector<int>{140, 140, 140}));
+  ASSERT_EQ(go_record(5), 0);  // a record read by its number, then a move in the index
+  EXPECT_EQ(skip(1), -1);
+  EXPECT_EQ(errors_.numbers(), (std::vector<int>{140, 140, 140, 140}));
   // A new or changed record lands in the table; the index that cannot take it says so once.
   errors_.clear();
   EXPECT_EQ(append_record(), -1);
