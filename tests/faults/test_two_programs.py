@@ -6,10 +6,13 @@ reports find no table (a report prints its empty frame), Reindex cannot lock the
 rebuilds nothing, Quit ends with 0 and gives the terminal back. B writes nothing: every file's
 bytes and modification time stay as they were. While A holds the tables, dbf_dump, dbfread and
 index_dump read them; A then still changes a record, quits, and the change is on disk.
+With only CHESS2 held by another program, clubbook works on the other two tables and leaves
+CHESS2 with CH2 and CH3 as they were, through every menu item.
 
     test_two_programs.py CLUBBOOK EXAMPLE_DATA_DIR TOOLS_DIR
 """
 
+import fcntl
 import os
 import sys
 
@@ -22,7 +25,7 @@ from fault_support import (MENU_TITLE, TABLES, Checks, browse_with_a_written_cha
 
 LOCK_ERROR = ("400", "Locking a File")
 NO_TABLE = ("240", "No Open Database")
-EDIT_SCREEN = " Use this screen to enter or modify data "
+COMMAND_BAR = " Help   Modify   Add   Position"  # a browse's or an edit screen's first row
 # The menu items below Options, in order; Quit comes after them.
 ITEMS = ("Chess Club games", "Personal Games", "Chess Club Games Analysis",
          "Chess Club Games Summary", "Personal Games Analysis", "Personal Games Summary",
@@ -50,8 +53,8 @@ def at_menu(session, screen):
 
 
 def keys_until_menu(session, pid, screen, limit=60):
-    """Acknowledges each error window and leaves each edit screen (X) until the main menu is
-    back; the error windows seen, in order."""
+    """Acknowledges each error window and leaves each browse and edit screen (X) until the main
+    menu is back; the error windows seen, in order."""
     errors = []
     for _ in range(limit):
         if at_menu(session, screen):
@@ -60,7 +63,7 @@ def keys_until_menu(session, pid, screen, limit=60):
         if shown:
             errors.append(shown)
             screen = send_and_settle(session, pid, "Space")
-        elif any(EDIT_SCREEN in line for line in screen):
+        elif screen[0].startswith(COMMAND_BAR):
             screen = send_and_settle(session, pid, "x")
         else:
             screen = send_and_settle(session, pid, "Space")  # a report's closing prompt
@@ -74,6 +77,26 @@ def lock_and_no_table_errors_only(errors):
     return [e[2] for e in errors if e[:2] == LOCK_ERROR]
 
 
+def every_item(session, pid):
+    """Chooses Options and each item below it but Quit, each time keying through to the menu
+    again; the error windows seen."""
+    errors = keys_until_menu(session, pid, send_and_settle(session, pid, "Enter"))
+    for position, item in enumerate(ITEMS, start=1):
+        send_and_settle(session, pid, *(["Down"] * position))
+        assert highlighted_item(session) == item.ljust(31), "highlight %r" % (
+            highlighted_item(session))
+        errors += keys_until_menu(session, pid, send_and_settle(session, pid, "Enter"))
+    return errors
+
+
+def quit_cleanly(session, modes_file):
+    session.send("q")
+    wait_until(lambda: highlighted_item(session) == "Quit".ljust(31), "Quit highlighted", session)
+    session.send("Enter")
+    assert session.exit_code() == 0, "exit code %d" % session.exit_code()
+    terminal_restored(session, modes_file)
+
+
 def second_program(clubbook, directory, before):
     after, modes_file = stty_after(directory)
     with start_clubbook(clubbook, directory, after=after) as b:
@@ -83,20 +106,10 @@ def second_program(clubbook, directory, before):
         locked = lock_and_no_table_errors_only(keys_until_menu(b, pid, screen))
         assert locked == list(TABLES), "start-up's lock errors %r" % locked
         wait_for_menu(b)
-        # Options, then each item below it; every one ends back at the menu.
-        errors = keys_until_menu(b, pid, send_and_settle(b, pid, "Enter"))
-        for position, item in enumerate(ITEMS, start=1):
-            screen = send_and_settle(b, pid, *(["Down"] * position))
-            assert highlighted_item(b) == item.ljust(31), "highlight %r" % highlighted_item(b)
-            errors += keys_until_menu(b, pid, send_and_settle(b, pid, "Enter"))
-        locked = lock_and_no_table_errors_only(errors)
+        locked = lock_and_no_table_errors_only(every_item(b, pid))
         assert set(locked) == set(TABLES), "the menu items' lock errors %r" % locked
         assert changed_files(before, file_states(directory)) == [], "B wrote before it quit"
-        b.send("q")
-        wait_until(lambda: highlighted_item(b) == "Quit".ljust(31), "Quit highlighted", b)
-        b.send("Enter")
-        assert b.exit_code() == 0, "B's exit code %d" % b.exit_code()
-        terminal_restored(b, modes_file)
+        quit_cleanly(b, modes_file)
 
 
 def two_programs(clubbook, data, tools_dir):
@@ -122,10 +135,35 @@ def two_programs(clubbook, data, tools_dir):
     store_check(tools_dir, directory)
 
 
+def one_table_held_elsewhere(clubbook, data, tools_dir):
+    """Another program holds CHESS2 only: clubbook works on CHESS1 and CHESS3 (its Reindex
+    rebuilds CH1 and CH4) and leaves CHESS2 and its indexes CH2 and CH3 as they were."""
+    directory = scratch_copy(data)
+    before = file_states(directory)
+    after, modes_file = stty_after(directory)
+    with open(os.path.join(directory, "CHESS2.DBF"), "rb+") as held:
+        fcntl.lockf(held, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        with start_clubbook(clubbook, directory, after=after) as b:
+            screen = b.wait_for("Error Number:")
+            pid = program_in_pane(b, clubbook)
+            assert error_window(screen) == LOCK_ERROR + ("CHESS2.DBF",), "\n".join(screen)
+            keys_until_menu(b, pid, screen)
+            errors = every_item(b, pid)
+            assert [e for e in errors if e[:2] == LOCK_ERROR] != [], "no lock error: %r" % errors
+            quit_cleanly(b, modes_file)
+    changed = changed_files(before, file_states(directory))
+    assert not set(changed) & {"CHESS2.DBF", "CH2.NDX", "CH3.NDX"}, "changed %r" % changed
+    assert "CH4.NDX" in changed, "CHESS3's index was not rebuilt: %r" % changed
+    read_all_with_other_tools(directory)
+    store_check(tools_dir, directory)
+
+
 def main():
     clubbook, data, tools_dir = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     checks = Checks()
     checks.run("a second clubbook in the same folder", two_programs, clubbook, data, tools_dir)
+    checks.run("a table held by another program", one_table_held_elsewhere, clubbook, data,
+               tools_dir)
     return checks.finish()
 
 
