@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +100,17 @@ void fuzz_make_table(const std::string& path, const std::vector<NewField>& field
     if (append_record() != 0) fuzz_fault("cannot fill a fixed table");
   }
   if (close_all() != 0) fuzz_fault("cannot close a fixed table");
+}
+
+void fuzz_check_reported_errors(const std::vector<int>& allowed, bool allow_expression_errors) {
+  for (int number : reported()) {
+    bool expression_error = number >= 500 && number < 600;
+    if (std::find(allowed.begin(), allowed.end(), number) == allowed.end() &&
+        !(allow_expression_errors && expression_error)) {
+      std::fprintf(stderr, "error %d\n", number);
+      fuzz_fault("an error was reported that this input cannot cause");
+    }
+  }
 }
 
 void fuzz_fault(const char* what) {

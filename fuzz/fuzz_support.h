@@ -34,6 +34,10 @@ const std::vector<int>& fuzz_reported_errors();
 void fuzz_make_table(const std::string& path, const std::vector<NewField>& fields, int records,
                      const std::function<std::string(int, const NewField&)>& value);
 
+// Ends the run (fuzz_fault) when an error was reported whose number is neither in allowed nor
+// in 500-599 (the evaluator's, when allow_expression_errors).
+void fuzz_check_reported_errors(const std::vector<int>& allowed, bool allow_expression_errors);
+
 // A broken invariant: prints what was found and aborts, which libFuzzer takes as a crash.
 [[noreturn]] void fuzz_fault(const char* what);
 

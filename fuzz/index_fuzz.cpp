@@ -115,6 +115,7 @@ int fuzz_index(const std::uint8_t* data, std::size_t size) {
   int index = index_open(fuzz_scratch_file("FUZZ.NDX"));
   if (index < 0) {
     close_all();
+    fuzz_check_reported_errors({140, 270, 320, 350, 360}, true);
     return 0;
   }
   walk(size, true);
@@ -132,6 +133,10 @@ int fuzz_index(const std::uint8_t* data, std::size_t size) {
     if (!problems.empty()) fuzz_fault("a rebuilt index is not sound");
   }
   (void)close_all();
+  // A damaged file (140, 320), a key expression that does not fit the table or the header
+  // (270, 350, 360 and the evaluator's), entries that are not there or twice (330, 335), a
+  // unique key taken (340); never a failed write (160).
+  fuzz_check_reported_errors({140, 270, 320, 330, 335, 340, 350, 360}, true);
   return 0;
 }
 

@@ -63,6 +63,7 @@ int fuzz_table(const std::uint8_t* data, std::size_t size) {
   fuzz_write_file(path, data, size);
   if (table_open(path) < 0) {
     close_all();
+    fuzz_check_reported_errors({200, 260}, false);
     return 0;
   }
   long count = record_count();
@@ -83,6 +84,8 @@ int fuzz_table(const std::uint8_t* data, std::size_t size) {
   }
   (void)record_count();
   if (close_all() != 0) fuzz_fault("close_all of a table only read failed");
+  // A damaged header (200, 260), a record beyond the count (140).
+  fuzz_check_reported_errors({140, 200, 260}, false);
   return 0;
 }
 
