@@ -83,7 +83,11 @@ int skip_in_record_order(TableState& t, long n) {
 }
 
 int skip_in_index(StoreState& s, TableState& t, IndexState& index, long n) {
-  if (!cursor_on_current(s, t, index)) return index.ndx->damaged() ? -1 : -3;
+  if (!cursor_on_current(s, t, index)) {
+    if (!index.ndx->damaged()) return -3;
+    blank_record(t);  // as when a walk meets the damage: no record to stay on
+    return -1;
+  }
   for (; n > 0; --n) {
     if (!index.ndx->next(&t.cursor)) {
       blank_record(t);

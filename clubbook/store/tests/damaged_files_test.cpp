@@ -344,6 +344,7 @@ TEST_P(DamagedIndexBlocks, Are140AtOpenAndEveryWalkFailsUntilReindex) {
   EXPECT_TRUE(is_eof());
   ASSERT_EQ(go_record(5), 0);  // a record read by its number, then a move in the index
   EXPECT_EQ(skip(1), -1);
+  EXPECT_TRUE(is_eof());  // a page filled by skips ends there, not on record 5 again
   EXPECT_EQ(errors_.numbers(), (std::vector<int>{140, 140, 140, 140}));
   // A new or changed record lands in the table; the index that cannot take it says so once.
   errors_.clear();
