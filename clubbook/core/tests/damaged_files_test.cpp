@@ -1,6 +1,6 @@
 // The program on damaged files of the example club: start-up shows the error window for each
-// damaged file, the main menu comes after the key, and Reindex makes sound index files of
-// damaged ones.
+// damaged file, the main menu comes after the key, a browse over a damaged index reports it
+// and comes back, and Reindex makes sound index files of damaged ones.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -241,6 +241,54 @@ INSTANTIATE_TEST_SUITE_P(ExampleClub, DamagedFilesTest, ::testing::ValuesIn(kDam
                          [](const ::testing::TestParamInfo<Damage>& info) {
                            return std::string(info.param.name);
                          });
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The club games browse walks CH3: over the damaged index it reports the damage once or twice
+// (not once for every line of its page) and comes back; after Reindex it shows the games.
+TEST_F(DamagedFilesTest, TheGamesBrowseReportsADamagedIndexAndShowsTheGamesAfterReindex) {
+  const Damage& looping = kDamages[3];
+  looping.damage();
+  keys({kErrorKey, kErrorKey});
+  start_up();
+  ASSERT_EQ(take_error_screens(), expected(looping.start_up_windows));
+  {
+    ErrorRecorder errors;
+    keys({'c', key::kEnter, 'x'});
+    EXPECT_LT(main_menu_run_once(main_menu_actions()), 0);
+    ASSERT_FALSE(errors.errors().empty());
+    EXPECT_LE(errors.errors().size(), 2u);
+    for (const ReportedError& error : errors.errors()) {
+      EXPECT_EQ(error.number, 140);
+      EXPECT_EQ(error.texts, std::vector<std::string>{"CH3.NDX"});
+    }
+  }
+  keys({'r', key::kEnter});
+  EXPECT_LT(main_menu_run_once(main_menu_actions()), 0);
+  backend().flushed_screens.clear();
+  keys({'c', key::kEnter, 'x'});
+  EXPECT_LT(main_menu_run_once(main_menu_actions()), 0);
+  const VideoMemory* browse = nullptr;
+  for (const VideoMemory& screen : backend().flushed_screens) {
+    if (screen_shows(screen, "CHESS2.DBF")) {
+      browse = &screen;
+      break;
+    }
+  }
+  ASSERT_NE(browse, nullptr);
+  // The page runs in game number order from a game 1, a different game on each line.
+  EXPECT_EQ(screen_cells(*browse, 5, 32, 3), "  1");
+  for (int row = 6; row <= 22; ++row) {
+    EXPECT_LE(std::stoi(screen_cells(*browse, row - 1, 32, 3)),
+              std::stoi(screen_cells(*browse, row, 32, 3)));
+    EXPECT_NE(screen_row(*browse, row - 1), screen_row(*browse, row));
+  }
+  EXPECT_TRUE(take_error_screens().empty());
+}
 
 }  // namespace
 }  // namespace cb::test
