@@ -50,56 +50,60 @@ struct Case {
   int writes_before_full;         // -1: the disk does not fill
   std::vector<int> keys;          // from the main menu, with a key for every error window
   std::vector<std::vector<std::string>> windows;  // the texts of each error window
-  bool quits;
-  bool stale_indexes = false;
+  bool quits = false;
+  bool changes_a_game = false;  // player 99 in place of the first game's player
+  bool stale_indexes = false;   // left out of date until a Reindex with room
 };
 
 void with_indexes() {
   add_club_games(true);
 }
 
+constexpr int kAddedOnAFullDisk = 60;
+constexpr int kAddedWithRoom = 61;
+constexpr int kChangedPlayer = 99;
+
 const Case kCases[] = {
-    {"add a game",
-     with_indexes,
-     0,
-     {'c', key::kEnter, key::alt('A'), '6', '0', key::kCtrlW, kErrorKey, 'x'},
-     {{"CHESS2.DBF"}},
-     false},
-    // The record lands in place; its new key needs a new index block.
-    {"change a game",
-     with_indexes,
-     0,
-     {'c', key::kEnter, 'm', '9', '9', key::kCtrlW, kErrorKey, kErrorKey, 'x'},
-     {{"CH2.NDX"}, {"Flushing Buffer of File:", "CHESS2.DBF"}},
-     false},
-    {"print a report",
-     [] {
-       with_indexes();
-       ASSERT_EQ(symlink("/dev/full", "CLUBBOOK.PRN"), 0);  // every byte written fails
-     },
-     -1,
+    {.name = "add a game",
+     .prepare = with_indexes,
+     .writes_before_full = 0,
+     .keys = {'c', key::kEnter, key::alt('A'), '6', '0', key::kCtrlW, kErrorKey, 'x'},
+     .windows = {{"CHESS2.DBF"}}},
+    // The record lands in place; its new key (the field emptied, then 99) needs a new index block.
+    {.name = "change a game",
+     .prepare = with_indexes,
+     .writes_before_full = 0,
+     .keys = {'c', key::kEnter, 'm', key::kCtrlY, '9', '9', key::kCtrlW, kErrorKey, kErrorKey, 'x'},
+     .windows = {{"CH2.NDX"}, {"Flushing Buffer of File:", "CHESS2.DBF"}},
+     .changes_a_game = true},
+    {.name = "print a report",
+     .prepare =
+         [] {
+           with_indexes();
+           ASSERT_EQ(symlink("/dev/full", "CLUBBOOK.PRN"), 0);  // every byte written fails
+         },
+     .writes_before_full = -1,
      // Personal Games Summary; in its review, 1 into REPTYPE (the printer), Ctrl-W, leave.
-     {'p', 'p', 'p', key::kEnter, 'm', key::kEnter, key::kEnter, key::kEnter, key::kEnter,
-      key::kEnter, key::kEnter, '1', key::kCtrlW, 'x', kErrorKey},
-     {{"Printer: CLUBBOOK.PRN"}},
-     false},
+     .keys = {'p', 'p', 'p', key::kEnter, 'm', key::kEnter, key::kEnter, key::kEnter, key::kEnter,
+              key::kEnter, key::kEnter, '1', key::kCtrlW, 'x', kErrorKey},
+     .windows = {{"Printer: CLUBBOOK.PRN"}}},
     // The games were added while the indexes were closed: the new trees need more room.
-    {"reindex",
-     [] { add_club_games(false); },
-     0,
-     {'r', key::kEnter, kErrorKey, kErrorKey},
-     {{"CH2.NDX"}, {"CH3.NDX"}},
-     false},
+    {.name = "reindex",
+     .prepare = [] { add_club_games(false); },
+     .writes_before_full = 0,
+     .keys = {'r', key::kEnter, kErrorKey, kErrorKey},
+     .windows = {{"CH2.NDX"}, {"CH3.NDX"}}},
     // The change leaves index blocks to be written at the close, which has no room for them
     // either: the index is left without the changed key until a Reindex.
-    {"quit",
-     with_indexes,
-     0,
-     {'c', key::kEnter, 'm', '9', '9', key::kCtrlW, kErrorKey, kErrorKey, 'x', 'q', key::kEnter,
-      kErrorKey},
-     {{"CH2.NDX"}, {"Flushing Buffer of File:", "CHESS2.DBF"}, {"CH2.NDX"}},
-     true,
-     true},
+    {.name = "quit",
+     .prepare = with_indexes,
+     .writes_before_full = 0,
+     .keys = {'c', key::kEnter, 'm', key::kCtrlY, '9', '9', key::kCtrlW, kErrorKey, kErrorKey, 'x',
+              'q', key::kEnter, kErrorKey},
+     .windows = {{"CH2.NDX"}, {"Flushing Buffer of File:", "CHESS2.DBF"}, {"CH2.NDX"}},
+     .quits = true,
+     .changes_a_game = true,
+     .stale_indexes = true},
 };
 
 // The rows of the error window for 160 with the texts, as the screen shows them.
@@ -169,6 +173,20 @@ class FullDiskTest : public CoreTest, public ::testing::WithParamInterface<Case>
     return shown;
   }
 
+  // The players of CHESS2's games in record order.
+  static std::vector<long> players_on_file() {
+    store_init(3, 4, 50, 1000, 200000);
+    std::vector<long> players;
+    table_open("CHESS2");
+    FieldRef player = field_ref("PLAYER");
+    for (long n = 1; n <= record_count(); ++n) {
+      go_record(n);
+      players.push_back(field_integer(player));
+    }
+    store_reset();
+    return players;
+  }
+
   // Each table is whole and read by dbf_dump; each index checks clean.
   void expect_sound_files() {
     store_init(3, 4, 50, 1000, 200000);
@@ -229,10 +247,14 @@ TEST_P(FullDiskTest, TheErrorWindowShowsAndTheProgramGoesOnWithWholeFiles) {
     EXPECT_TRUE(run_menu({'r', key::kEnter, 'q', key::kEnter}));
   }
   expect_sound_files();
-  store_init(3, 4, 50, 1000, 200000);
-  table_open("CHESS2");
-  EXPECT_EQ(record_count(), kClubGames + (c.quits ? 0 : 1));
-  store_reset();
+  std::vector<long> players = players_on_file();
+  auto on_file = [&](long player) {
+    return std::find(players.begin(), players.end(), player) != players.end();
+  };
+  EXPECT_EQ(players.size(), static_cast<std::size_t>(kClubGames + (c.quits ? 0 : 1)));
+  EXPECT_FALSE(on_file(kAddedOnAFullDisk));
+  EXPECT_EQ(on_file(kAddedWithRoom), !c.quits);
+  EXPECT_EQ(players.front(), c.changes_a_game ? kChangedPlayer : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, FullDiskTest, ::testing::ValuesIn(kCases),
