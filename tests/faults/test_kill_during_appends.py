@@ -54,7 +54,11 @@ def table_whole(directory, reported):
     assert header_count <= in_file, "header counts %d, file holds %d" % (header_count, in_file)
     # Between the record's bytes and its count only one record can be on the way.
     assert in_file - header_count <= 1, "header %d, file %d" % (header_count, in_file)
-    assert len(dbf_dump_rows(path)) == header_count
+    rows = dbf_dump_rows(path)
+    assert len(rows) == header_count
+    wrong = [r for r in reported if ":Loop " not in rows[r - 1] or
+             not rows[r - 1].endswith(":appended")]
+    assert wrong == [], "reported records not as the loop wrote them: %r" % wrong
     counted, read = dbfread_counts(path)
     assert counted == header_count and read in (header_count, in_file), (counted, read)
     return in_file > header_count
