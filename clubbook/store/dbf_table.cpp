@@ -135,7 +135,10 @@ bool DbfTable::put_header_count(long count) {
   if (header_count_ == count) return true;
   unsigned char bytes[4];
   put_u32(bytes, static_cast<std::uint32_t>(count));
-  if (!file_->write_at(4, bytes, 4)) return false;
+  if (!file_->write_at(4, bytes, 4)) {
+    header_count_ = -1;  // part of it may have landed: the next count written goes to the file
+    return false;
+  }
   header_count_ = count;
   return true;
 }

@@ -53,6 +53,13 @@ ssize_t seam_pwrite(int fd, const void* bytes, std::size_t count, off_t offset) 
       errno = ENOSPC;
       return -1;
     }
+    case WriteFault::kFailMidway: {
+      bool first = !fault_plan.met;
+      fault_plan.met = true;
+      if (first && count > 1) return pwrite(fd, bytes, count / 2, offset);
+      errno = EIO;
+      return -1;
+    }
     case WriteFault::kNone:
       break;
   }

@@ -14,9 +14,10 @@ namespace cb {
 
 enum class WriteFault {
   kNone,
-  kFail,      // the write fails with an I/O error and writes nothing
-  kShort,     // the write transfers only part of its bytes (the rest must be retried)
-  kDiskFull,  // no more room: writes inside a file land, of those beyond its end only part
+  kFail,        // the write fails with an I/O error and writes nothing
+  kShort,       // the write transfers only part of its bytes (the rest must be retried)
+  kDiskFull,    // no more room: writes inside a file land, of those beyond its end only part
+  kFailMidway,  // part of the first write's bytes land, then every write fails with an I/O error
 };
 
 // From now on, the write after `writes_before` further successful writes meets the fault

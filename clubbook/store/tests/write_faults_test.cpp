@@ -264,6 +264,25 @@ TEST_P(WriteFaults, EveryWriteMeetingEachFaultLeavesWholeFiles) {
   }
 }
 
+// An I/O error in the middle of the header count's write leaves part of the new count on disk:
+// the count is written again, at the latest when the table is closed.
+TEST(WriteFaultMidway, ACountPartlyWrittenIsPutRightAtTheClose) {
+  ScratchDir dir;
+  start_store();
+  ErrorRecorder errors;
+  open_club(dir);
+  fill_record({{"PLAYER", "40"}, {"GAME_NO", "40"}});
+  file_inject_write_fault(1, WriteFault::kFailMidway);  // the record lands, half of its count
+  EXPECT_EQ(append_record(), -1);
+  file_clear_write_fault();
+  EXPECT_EQ(errors.numbers(), std::vector<int>{160});
+  EXPECT_EQ(close_all(), 0);
+  TableImage table = table_image(read_file(dir.file("CHESS2.DBF")));
+  EXPECT_EQ(table.counted, kGames);
+  EXPECT_EQ(table.records.size(), static_cast<std::size_t>(kGames));
+  store_reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(Operations, WriteFaults, ::testing::ValuesIn(kOperations),
                          [](const ::testing::TestParamInfo<Operation>& info) {
                            return std::string(info.param.name);
