@@ -6,8 +6,8 @@ reports find no table (a report prints its empty frame), Reindex cannot lock the
 rebuilds nothing, Quit ends with 0 and gives the terminal back. B writes nothing: every file's
 bytes and modification time stay as they were. While A holds the tables, dbf_dump, dbfread and
 index_dump read them; A then still changes a record, quits, and the change is on disk.
-With only CHESS2 held by another program, clubbook works on the other two tables and leaves
-CHESS2 with CH2 and CH3 as they were, through every menu item.
+With one table held by another program, clubbook works on the other two and, through every
+menu item, leaves the held table and its indexes as they were.
 
     test_two_programs.py CLUBBOOK EXAMPLE_DATA_DIR TOOLS_DIR
 """
@@ -135,35 +135,43 @@ def two_programs(clubbook, data, tools_dir):
     store_check(tools_dir, directory)
 
 
-def one_table_held_elsewhere(clubbook, data, tools_dir):
-    """Another program holds CHESS2 only: clubbook works on CHESS1 and CHESS3 (its Reindex
-    rebuilds CH1 and CH4) and leaves CHESS2 and its indexes CH2 and CH3 as they were."""
-    directory = scratch_copy(data)
-    before = file_states(directory)
-    after, modes_file = stty_after(directory)
-    with open(os.path.join(directory, "CHESS2.DBF"), "rb+") as held:
-        fcntl.lockf(held, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        with start_clubbook(clubbook, directory, after=after) as b:
-            screen = b.wait_for("Error Number:")
-            pid = program_in_pane(b, clubbook)
-            assert error_window(screen) == LOCK_ERROR + ("CHESS2.DBF",), "\n".join(screen)
-            keys_until_menu(b, pid, screen)
-            errors = every_item(b, pid)
-            assert [e for e in errors if e[:2] == LOCK_ERROR] != [], "no lock error: %r" % errors
-            quit_cleanly(b, modes_file)
-    changed = changed_files(before, file_states(directory))
-    assert not set(changed) & {"CHESS2.DBF", "CH2.NDX", "CH3.NDX"}, "changed %r" % changed
-    assert "CH4.NDX" in changed, "CHESS3's index was not rebuilt: %r" % changed
-    read_all_with_other_tools(directory)
-    store_check(tools_dir, directory)
+# Each table with its index files.
+TABLE_INDEXES = {"CHESS1.DBF": {"CH1.NDX"}, "CHESS2.DBF": {"CH2.NDX", "CH3.NDX"},
+                 "CHESS3.DBF": {"CH4.NDX"}}
+
+
+def one_table_held_elsewhere(held_table):
+    """Another program holds one table: clubbook works on the other two (Reindex rebuilds their
+    indexes), and through every menu item leaves the held table and its indexes as they were."""
+    def scenario(clubbook, data, tools_dir):
+        directory = scratch_copy(data)
+        before = file_states(directory)
+        after, modes_file = stty_after(directory)
+        with open(os.path.join(directory, held_table), "rb+") as held:
+            fcntl.lockf(held, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            with start_clubbook(clubbook, directory, after=after) as b:
+                screen = b.wait_for("Error Number:")
+                pid = program_in_pane(b, clubbook)
+                assert error_window(screen) == LOCK_ERROR + (held_table,), "\n".join(screen)
+                keys_until_menu(b, pid, screen)
+                locked = {e[2] for e in every_item(b, pid) if e[:2] == LOCK_ERROR}
+                assert locked == {held_table}, "lock errors for %r" % locked
+                quit_cleanly(b, modes_file)
+        changed = set(changed_files(before, file_states(directory)))
+        rebuilt = set().union(*(TABLE_INDEXES[t] for t in TABLES if t != held_table))
+        assert changed and changed <= rebuilt, "changed %r, rebuilt may be %r" % (changed, rebuilt)
+        read_all_with_other_tools(directory)
+        store_check(tools_dir, directory)
+    return scenario
 
 
 def main():
     clubbook, data, tools_dir = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     checks = Checks()
     checks.run("a second clubbook in the same folder", two_programs, clubbook, data, tools_dir)
-    checks.run("a table held by another program", one_table_held_elsewhere, clubbook, data,
-               tools_dir)
+    for table in TABLES:
+        checks.run("%s held by another program" % table, one_table_held_elsewhere(table),
+                   clubbook, data, tools_dir)
     return checks.finish()
 
 
