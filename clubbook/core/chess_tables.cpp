@@ -97,4 +97,10 @@ int chess_tables_reopen_personal_games() {
   return t.chess3;
 }
 
+int chess_tables_select_options() {
+  int table = table_open("CHESS1");
+  own_index(table, "CH1");
+  return table;
+}
+
 }  // namespace cb

@@ -68,4 +68,9 @@ void chess_tables_open();
 int chess_tables_reopen_club_games();
 int chess_tables_reopen_personal_games();
 
+// Selects the options table and its index again (opening them when they were not open). When
+// the table cannot be opened (another program holds it), the store has said why and its index
+// is not opened against the table left selected. The table reference or -1.
+int chess_tables_select_options();
+
 }  // namespace cb

@@ -35,8 +35,7 @@ void browse_games(GamesTable games) {
 
 int options_browse() {
   take_off_current_window();
-  table_open("CHESS1");
-  index_open("CH1");
+  chess_tables_select_options();
   // The options screens stand on the field references taken at start-up; without them (the
   // table could not be opened then) there is no screen to show, and the store has said why.
   if (chess_tables().options.option.valid()) {

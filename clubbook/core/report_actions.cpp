@@ -1,5 +1,6 @@
 #include "clubbook/core/report_actions.h"
 
+#include "clubbook/core/chess_tables.h"
 #include "clubbook/core/entry_screens.h"
 #include "clubbook/core/main_menu.h"
 #include "clubbook/core/report_runs.h"
@@ -11,8 +12,7 @@ namespace cb {
 
 void options_review() {
   take_off_current_window();
-  table_open("CHESS1");
-  index_open("CH1");
+  chess_tables_select_options();
   edit_records(nullptr, options_edit_layout);
   take_off_current_window();
 }

@@ -32,8 +32,7 @@ std::int16_t option_integer(FieldRef field) {
 }
 
 ReportSettings read_settings() {
-  table_open("CHESS1");
-  index_open("CH1");
+  chess_tables_select_options();
   index_select(index_find("CH1"));
   seek_number(1);
   const OptionsFields& f = chess_tables().options;
