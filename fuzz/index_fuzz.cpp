@@ -103,6 +103,12 @@ void change_records() {
   (void)append_record();
 }
 
+void check_sound(int index, const char* fault) {
+  std::vector<std::string> problems = store_check_index(index);
+  for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  if (!problems.empty()) fuzz_fault(fault);
+}
+
 }  // namespace
 
 int fuzz_index(const std::uint8_t* data, std::size_t size) {
@@ -127,16 +133,22 @@ int fuzz_index(const std::uint8_t* data, std::size_t size) {
   }
   change_records();
   walk(size + 2048, true);
-  if (reindex(index) == 0) {
-    std::vector<std::string> problems = store_check_index(index);
-    for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
-    if (!problems.empty()) fuzz_fault("a rebuilt index is not sound");
-  }
+  bool rebuilt = reindex(index) == 0;
+  if (rebuilt) check_sound(index, "a rebuilt index is not sound");
   (void)close_all();
   // A damaged file (140, 320), a key expression that does not fit the table or the header
   // (270, 350, 360 and the evaluator's), entries that are not there or twice (330, 335), a
   // unique key taken (340); never a failed write (160).
   fuzz_check_reported_errors({140, 270, 320, 330, 335, 340, 350, 360}, true);
+  if (rebuilt) {
+    // What the rebuild wrote is as sound on disk as it was in memory.
+    fuzz_start_store();
+    if (table_open(table_path) < 0) fuzz_fault("the table does not open again");
+    index = index_open(fuzz_scratch_file("FUZZ.NDX"));
+    if (index < 0) fuzz_fault("a rebuilt index does not open again");
+    check_sound(index, "a rebuilt index is not sound once written");
+    (void)close_all();
+  }
   return 0;
 }
 

@@ -84,6 +84,10 @@ int fuzz_table(const std::uint8_t* data, std::size_t size) {
   }
   (void)record_count();
   if (close_all() != 0) fuzz_fault("close_all of a table only read failed");
+  std::vector<std::uint8_t> after = fuzz_read_file(path);
+  if (after.size() != size || (size > 0 && std::memcmp(after.data(), data, size) != 0)) {
+    fuzz_fault("a table only read was changed");
+  }
   // A damaged header (200, 260), a record beyond the count (140).
   fuzz_check_reported_errors({140, 200, 260}, false);
   return 0;
