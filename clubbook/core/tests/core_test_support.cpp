@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "clubbook/core/chess_files.h"
+#include "clubbook/core/main_menu.h"
 #include "clubbook/platform/cp437.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/entry_field.h"
@@ -75,6 +76,36 @@ bool screen_shows(const VideoMemory& screen, const std::string& text) {
     if (screen.row_text(r).find(text) != std::string::npos) return true;
   }
   return false;
+}
+
+std::vector<std::string> screen_rows(const VideoMemory& screen) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < kScreenRows; ++r) rows.push_back(screen_row(screen, r));
+  return rows;
+}
+
+std::vector<std::string> error_window_rows(int number, const std::string& message,
+                                           const std::vector<std::string>& texts) {
+  std::string digits = std::to_string(number);
+  std::vector<std::string> rows = {
+      "", "          Error Number:" + std::string(7 - digits.size(), ' ') + digits, "",
+      "          " + message};
+  for (const std::string& text : texts) rows.push_back("          " + text);
+  rows.push_back("");
+  rows.push_back("          Press a key ...");
+  while (rows.size() < kScreenRows) rows.push_back("");
+  return rows;
+}
+
+std::vector<std::vector<std::string>> error_window_screens(
+    const std::vector<VideoMemory>& screens) {
+  std::vector<std::vector<std::string>> shown;
+  for (const VideoMemory& screen : screens) {
+    if (!screen_shows(screen, "Error Number:")) continue;
+    std::vector<std::string> rows = screen_rows(screen);
+    if (shown.empty() || shown.back() != rows) shown.push_back(rows);
+  }
+  return shown;
 }
 
 void append_values(const std::vector<std::pair<std::string, std::string>>& values) {
@@ -161,6 +192,17 @@ void CoreTest::TearDown() {
   windows_reset();
   entry_fields_reset();
   store_reset();
+}
+
+bool CoreTest::run_main_menu(std::initializer_list<int> codes) {
+  keys(codes);
+  try {
+    while (backend().keys_left() > 0) main_menu_run_once(main_menu_actions());
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 0);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace cb::test

@@ -59,6 +59,14 @@ std::string screen_cells(int row, int col, int count);
 std::string screen_cells(const VideoMemory& screen, int row, int col, int count);
 // Whether any row of the screen holds the text.
 bool screen_shows(const VideoMemory& screen, const std::string& text);
+// The 25 rows of a kept screen, as screen_row gives them.
+std::vector<std::string> screen_rows(const VideoMemory& screen);
+// The rows of the error window for number, with its message and texts, as the screen shows it.
+std::vector<std::string> error_window_rows(int number, const std::string& message,
+                                           const std::vector<std::string>& texts);
+// The rows of each kept screen that shows an error window, in order; the same window flushed
+// again in a row counts once.
+std::vector<std::vector<std::string>> error_window_screens(const std::vector<VideoMemory>& screens);
 
 // Appends a record to the selected table: the named fields from texts (numbers right-aligned),
 // the rest blank.
@@ -75,6 +83,9 @@ class CoreTest : public ::testing::Test {
   void TearDown() override;
   RecordingBackend& backend() { return *backend_; }
   void keys(std::initializer_list<int> codes) { backend_->push_keys(codes); }
+  // Runs the main menu with its own actions, after the keys given, until every key is used;
+  // whether the program ended (with code 0).
+  bool run_main_menu(std::initializer_list<int> codes = {});
 
   ScratchDirectory dir_;
 

@@ -65,25 +65,6 @@ struct Window {
   std::vector<std::string> texts;
 };
 
-// The rows of the error window as the screen shows them.
-std::vector<std::string> window_rows(const Window& window) {
-  std::string number = std::to_string(window.number);
-  std::vector<std::string> rows = {
-      "", "          Error Number:" + std::string(7 - number.size(), ' ') + number, "",
-      "          " + window.message};
-  for (const std::string& text : window.texts) rows.push_back("          " + text);
-  rows.push_back("");
-  rows.push_back("          Press a key ...");
-  while (rows.size() < 25) rows.push_back("");
-  return rows;
-}
-
-std::vector<std::string> rows_of(const VideoMemory& screen) {
-  std::vector<std::string> rows;
-  for (int r = 0; r < 25; ++r) rows.push_back(screen_row(screen, r));
-  return rows;
-}
-
 Window reading(const std::string& index) {
   return {140, "Reading from File", {index}};
 }
@@ -164,33 +145,17 @@ class DamagedFilesTest : public CoreTest, public ::testing::WithParamInterface<D
     }
   }
 
-  // Runs the main menu until the keys are used up; whether the program ended with code 0.
-  bool run_menu(std::initializer_list<int> codes) {
-    keys(codes);
-    try {
-      while (backend().keys_left() > 0) main_menu_run_once(main_menu_actions());
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.code, 0);
-      return true;
-    }
-    return false;
-  }
-
   // The error screens flushed, each once, in order; then forgets the screens.
   std::vector<std::vector<std::string>> take_error_screens() {
-    std::vector<std::vector<std::string>> shown;
-    for (const VideoMemory& screen : backend().flushed_screens) {
-      if (!screen_shows(screen, "Error Number:")) continue;
-      std::vector<std::string> rows = rows_of(screen);
-      if (shown.empty() || shown.back() != rows) shown.push_back(rows);
-    }
+    std::vector<std::vector<std::string>> shown = error_window_screens(backend().flushed_screens);
     backend().flushed_screens.clear();
     return shown;
   }
 
   static std::vector<std::vector<std::string>> expected(const std::vector<Window>& windows) {
     std::vector<std::vector<std::string>> rows;
-    for (const Window& window : windows) rows.push_back(window_rows(window));
+    for (const Window& window : windows)
+      rows.push_back(error_window_rows(window.number, window.message, window.texts));
     return rows;
   }
 };
@@ -207,11 +172,11 @@ TEST_P(DamagedFilesTest, StartUpShowsTheErrorWindowAndReindexRepairsTheIndexes) 
   std::vector<int> codes = {'r', key::kEnter};
   codes.insert(codes.end(), d.reindex_windows.size(), kErrorKey);
   for (int code : codes) keys({code});
-  EXPECT_FALSE(run_menu({}));
+  EXPECT_FALSE(run_main_menu({}));
   ASSERT_FALSE(backend().flushed_screens.empty());
   EXPECT_TRUE(screen_shows(backend().flushed_screens.front(), "Use cursor keys and press enter"));
   EXPECT_EQ(take_error_screens(), expected(d.reindex_windows));
-  EXPECT_TRUE(run_menu({'q', key::kEnter}));
+  EXPECT_TRUE(run_main_menu({'q', key::kEnter}));
   EXPECT_EQ(read_bytes("CHESS2.DBF").substr(32), chess2_before.substr(32)) << "only the date";
 
   // Every index of a table that opens is sound and holds every record.

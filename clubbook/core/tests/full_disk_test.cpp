@@ -106,23 +106,6 @@ const Case kCases[] = {
      .stale_indexes = true},
 };
 
-// The rows of the error window for 160 with the texts, as the screen shows them.
-std::vector<std::string> error_rows(const std::vector<std::string>& texts) {
-  std::vector<std::string> rows = {"", "          Error Number:    160", "",
-                                   "          Writing to File"};
-  for (const std::string& text : texts) rows.push_back("          " + text);
-  rows.push_back("");
-  rows.push_back("          Press a key ...");
-  while (rows.size() < 25) rows.push_back("");
-  return rows;
-}
-
-std::vector<std::string> rows_of(const VideoMemory& screen) {
-  std::vector<std::string> rows;
-  for (int r = 0; r < 25; ++r) rows.push_back(screen_row(screen, r));
-  return rows;
-}
-
 long count_lines(const std::string& text) {
   return std::count(text.begin(), text.end(), '\n');
 }
@@ -147,30 +130,8 @@ class FullDiskTest : public CoreTest, public ::testing::WithParamInterface<Case>
     CoreTest::TearDown();
   }
 
-  // Runs the main menu until the keys are used up; whether the program ended (with code 0).
-  bool run_menu(std::initializer_list<int> codes) {
-    keys(codes);
-    return run_menu();
-  }
-  bool run_menu() {
-    try {
-      while (backend().keys_left() > 0) main_menu_run_once(main_menu_actions());
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.code, 0);
-      return true;
-    }
-    return false;
-  }
-
-  // The error screens shown, each once, in order.
   std::vector<std::vector<std::string>> error_screens() {
-    std::vector<std::vector<std::string>> shown;
-    for (const VideoMemory& screen : backend().flushed_screens) {
-      if (!screen_shows(screen, "Error Number:")) continue;
-      std::vector<std::string> rows = rows_of(screen);
-      if (shown.empty() || shown.back() != rows) shown.push_back(rows);
-    }
-    return shown;
+    return error_window_screens(backend().flushed_screens);
   }
 
   // The players of CHESS2's games in record order.
@@ -222,20 +183,21 @@ TEST_P(FullDiskTest, TheErrorWindowShowsAndTheProgramGoesOnWithWholeFiles) {
   if (c.writes_before_full >= 0)
     file_inject_write_fault(c.writes_before_full, WriteFault::kDiskFull);
   for (int code : c.keys) keys({code});
-  bool ended = run_menu();
+  bool ended = run_main_menu();
   file_clear_write_fault();
   std::remove("CLUBBOOK.PRN");
   EXPECT_EQ(ended, c.quits);
 
   std::vector<std::vector<std::string>> expected;
-  for (const auto& texts : c.windows) expected.push_back(error_rows(texts));
+  for (const auto& texts : c.windows)
+    expected.push_back(error_window_rows(160, "Writing to File", texts));
   EXPECT_EQ(error_screens(), expected);
 
   if (!c.quits) {
     // The menu is back, and with room again a game is added and the program quits.
     backend().flushed_screens.clear();
-    EXPECT_TRUE(
-        run_menu({'c', key::kEnter, key::alt('A'), '6', '1', key::kCtrlW, 'x', 'q', key::kEnter}));
+    EXPECT_TRUE(run_main_menu(
+        {'c', key::kEnter, key::alt('A'), '6', '1', key::kCtrlW, 'x', 'q', key::kEnter}));
     ASSERT_FALSE(backend().flushed_screens.empty());
     EXPECT_TRUE(screen_shows(backend().flushed_screens.front(), "Use cursor keys and press enter"));
     EXPECT_TRUE(error_screens().empty());
@@ -244,7 +206,7 @@ TEST_P(FullDiskTest, TheErrorWindowShowsAndTheProgramGoesOnWithWholeFiles) {
     // What could not be written for lack of room is put right by a Reindex once there is room.
     windows_reset();
     start_up();
-    EXPECT_TRUE(run_menu({'r', key::kEnter, 'q', key::kEnter}));
+    EXPECT_TRUE(run_main_menu({'r', key::kEnter, 'q', key::kEnter}));
   }
   expect_sound_files();
   std::vector<long> players = players_on_file();
