@@ -100,7 +100,10 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
   header.unique = h[23] == 1;
   header.expression.assign(reinterpret_cast<const char*>(h + 24),
                            strnlen(reinterpret_cast<const char*>(h + 24), kNdxBlockSize - 24));
+  // The expression ends with its NUL inside the header block: one that fills the block could
+  // not be written back whole with the header.
   bool sound =
+      header.expression.size() < static_cast<std::size_t>(kNdxBlockSize - 24) &&
       header.key_length >= 1 && header.key_length <= kNdxMaxKeyLength &&
       header.group_length >= header.key_length + 8 && header.keys_per_block >= 4 &&
       header.keys_per_block <= 50 &&
