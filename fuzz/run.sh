@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang, libFuzzer and the address and undefined-behaviour
 # sanitizers in a build folder of their own, replays the inputs that once failed
 # (regressions/<target>/), then runs each target for the given number of seconds on a corpus
-# grown from its seeds.
+# grown from its seeds and regressions.
 #
 #   run.sh [-j workers] [-p] [seconds] [target...]
 #
@@ -71,7 +71,7 @@ done
 fuzz_one() {
   local target="$1" work="$build/fuzz-$1"
   mkdir -p "$work/corpus"
-  cp -n "$here/seeds/$target/"* "$work/corpus/" 2>/dev/null || true
+  cp -n "$here/seeds/$target/"* "$here/regressions/$target/"* "$work/corpus/" 2>/dev/null || true
   # Absolute paths: a target may change its working folder.
   "$build/fuzz/cb_${target}_fuzz" -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 \
     -ignore_ooms=1 -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=10 \
