@@ -1,6 +1,8 @@
 // Fuzz target: any bytes as the index file of a small fixed table, walked both ways, sought
 // with keys taken from the input, skipped by several sizes, and changed by a record write and
-// an append through the tree as it stands; then rebuilt, after which it must be sound.
+// an append through the tree as it stands; then rebuilt, after which it must be sound, both as
+// it stands in memory and opened afresh from the file. Only the errors of a damaged file or of a
+// key expression that does not fit may be reported.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
