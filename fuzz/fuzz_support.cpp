@@ -21,11 +21,18 @@ std::vector<int>& reported() {
   return numbers;
 }
 
-std::string make_scratch_folder() {
+// Under $CLUBBOOK_FUZZ_SCRATCH when set: libFuzzer ends its workers without running the
+// static destructors, so fuzz/run.sh names a folder of its own to remove after the run.
+std::filesystem::path scratch_base() {
+  const char* chosen = std::getenv("CLUBBOOK_FUZZ_SCRATCH");
+  if (chosen != nullptr && *chosen != 0) return chosen;
   std::error_code ignored;
-  std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ignored)
-                                   ? std::filesystem::path("/dev/shm")
-                                   : std::filesystem::temp_directory_path();
+  if (std::filesystem::is_directory("/dev/shm", ignored)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
+std::string make_scratch_folder() {
+  std::filesystem::path base = scratch_base();
   std::string pattern = (base / "cb_fuzz_XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) fuzz_fault("no scratch folder");
   return pattern;

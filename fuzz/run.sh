@@ -56,6 +56,13 @@ max_len() {
   esac
 }
 
+# The targets' scratch files, removed at the end (libFuzzer's workers leave theirs behind).
+scratch_base=/tmp
+[ -d /dev/shm ] && scratch_base=/dev/shm
+export CLUBBOOK_FUZZ_SCRATCH
+CLUBBOOK_FUZZ_SCRATCH="$(mktemp -d "$scratch_base/cb_fuzz_run_XXXXXX")"
+trap 'rm -rf "$CLUBBOOK_FUZZ_SCRATCH"' EXIT
+
 status=0
 for target in "${targets[@]}"; do
   regressions="$here/regressions/$target"
