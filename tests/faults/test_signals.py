@@ -84,6 +84,37 @@ def terminal_closed(clubbook, data, tools_dir):
     files_whole_and_free(clubbook, tools_dir, directory)
 
 
+# Starts the program with SIGHUP blocked, as a starting program may leave it (a blocked signal
+# stays blocked across exec).
+BLOCK_HANGUP = ("import os, signal, sys; signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGHUP}); "
+                "os.execv(sys.argv[1], sys.argv[1:])")
+
+
+def terminal_closed_with_hangup_blocked(clubbook, data, tools_dir):
+    """The hang-up signal never arrives; every read of the closed terminal fails at once, which
+    the program takes as the hang-up (it used to read the dead terminal for ever)."""
+    directory = scratch_copy(data)
+    blocker = os.path.join(directory, "block_hangup.py")
+    with open(blocker, "w") as out:
+        out.write(BLOCK_HANGUP + "\n")
+    before = file_states(directory)
+    with start_clubbook("/usr/bin/python3 %s %s" % (blocker, clubbook), directory) as s:
+        browse_with_a_written_change(s, directory)
+        pid = program_in_pane(s, clubbook)
+        with open("/proc/%d/status" % pid) as status:
+            blocked = next(l for l in status if l.startswith("SigBlk:"))
+        assert int(blocked.split()[1], 16) & (1 << (signal.SIGHUP - 1)), blocked
+        s.hang_up()
+        try:
+            code = exit_status_of(pid)
+        except AssertionError:
+            os.kill(pid, signal.SIGKILL)  # still reading the closed terminal
+            raise
+        assert code == 128 + signal.SIGHUP, "exit status %d" % code
+    change_on_disk(directory, before)
+    files_whole_and_free(clubbook, tools_dir, directory)
+
+
 def main():
     clubbook, data, tools_dir = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     become_subreaper()
@@ -92,6 +123,8 @@ def main():
     checks.run("terminal closed in a browse", terminal_closed, clubbook, data, tools_dir)
     checks.run("SIGINT in a browse", signal_in_browse(signal.SIGINT), clubbook, data, tools_dir)
     checks.run("SIGQUIT in a browse", signal_in_browse(signal.SIGQUIT), clubbook, data, tools_dir)
+    checks.run("terminal closed in a browse with SIGHUP blocked", terminal_closed_with_hangup_blocked,
+               clubbook, data, tools_dir)
     return checks.finish()
 
 
