@@ -9,13 +9,12 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
-from tmux_session import TmuxSession  # noqa: E402
+from tmux_session import TmuxSession, scratch_directory  # noqa: E402
 
 EXPECTED_INSTALL = ["bin/clubbook", "bin/userguide", "bin/launcher", "share/clubbook/go",
                     "share/clubbook/1", "share/clubbook/2", "share/clubbook/data/CHESS2.DBF",
@@ -36,7 +35,7 @@ def wait_for_prompt(session, timeout=10.0):
 
 def main():
     cmake, build = sys.argv[1], sys.argv[2]
-    prefix = tempfile.mkdtemp(prefix="cb-install-")
+    prefix = scratch_directory("cb-install-")
     subprocess.run([cmake, "--install", build, "--prefix", prefix], check=True,
                    stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
     missing = [p for p in EXPECTED_INSTALL if not os.path.exists(os.path.join(prefix, p))]
@@ -44,7 +43,7 @@ def main():
         print("FAIL: not installed:", missing)
         print("0 passed, 1 failed")
         return 1
-    work = tempfile.mkdtemp(prefix="cb-work-")
+    work = scratch_directory("cb-work-")
     data = os.path.join(prefix, "share", "clubbook", "data")
     for name in os.listdir(data):
         shutil.copy(os.path.join(data, name), work)

@@ -5,13 +5,24 @@ never touch the user's tmux and can run side by side. Screens are read with capt
 (plain, or with -e for the colours); the command's exit code is written to a file when it ends.
 """
 
+import atexit
 import glob
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import tempfile
 import time
+
+
+def scratch_directory(prefix):
+    """A fresh directory, removed when the test program ends (kept with CB_KEEP_SCRATCH=1, to
+    look at after a failure)."""
+    path = tempfile.mkdtemp(prefix=prefix)
+    if not os.environ.get("CB_KEEP_SCRATCH"):
+        atexit.register(shutil.rmtree, path, True)
+    return path
 
 
 def fixed_clock(stamp):
@@ -28,7 +39,7 @@ class TmuxSession:
     def __init__(self, command, cwd=None, env=None, width=80, height=25, faketime=None,
                  term="tmux-256color", after=None):
         self.socket = "cb-e2e-%d-%d" % (os.getpid(), int(time.monotonic() * 1e6) % 10**9)
-        self.workdir = tempfile.mkdtemp(prefix="cb-e2e-")
+        self.workdir = scratch_directory("cb-e2e-")
         self.exit_file = os.path.join(self.workdir, "exit-code")
         # Only the program runs with the fixed clock; the shell that records its exit code and
         # keeps the pane (and so the tmux server) alive does not. libfaketime is preloaded

@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "clubbook", "core", "tests"))
 import e2e_support  # noqa: E402
 from e2e_support import (Checks, FAKE_TIME, MENU_TITLE, highlighted_item,  # noqa: E402,F401
                          scratch_copy, wait_for_menu, wait_until)
-from tmux_session import TmuxSession  # noqa: E402
+from tmux_session import TmuxSession, scratch_directory  # noqa: E402
 
 # The Debian python3 has the dbf and dbfread modules; the first python3 on PATH may not.
 DEBIAN_PYTHON = "/usr/bin/python3"
@@ -190,7 +190,7 @@ def send_and_settle(session, pid, *keys, timeout=10.0):
 def stty_after(directory):
     """The pane command that keeps the terminal's modes once the program has ended, and the
     file they go to."""
-    modes_file = os.path.join(os.path.dirname(directory), os.path.basename(directory) + ".stty")
+    modes_file = os.path.join(scratch_directory("cb-stty-"), os.path.basename(directory) + ".stty")
     return "stty -a > %s 2>&1" % modes_file, modes_file
 
 

@@ -4,12 +4,11 @@ session running clubbook in it, with the clock fixed by faketime."""
 import os
 import shutil
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tests", "e2e"))
 
-from tmux_session import TmuxSession, cells_with_colours  # noqa: E402
+from tmux_session import TmuxSession, cells_with_colours, scratch_directory  # noqa: E402
 
 FAKE_TIME = "1992-03-14 14:30:00"
 MENU_TITLE = " Korvane v3a -  Menu -  "
@@ -18,7 +17,7 @@ PC_LIGHT_GREY = 7  # the highlight's background: attribute 0x70
 
 def scratch_copy(data_dir):
     """A fresh directory holding a copy of the example data."""
-    scratch = tempfile.mkdtemp(prefix="cb-core-e2e-")
+    scratch = scratch_directory("cb-core-e2e-")
     for name in os.listdir(data_dir):
         shutil.copy(os.path.join(data_dir, name), scratch)
     return scratch
