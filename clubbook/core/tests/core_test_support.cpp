@@ -108,6 +108,9 @@ std::vector<std::vector<std::string>> error_window_screens(
   return shown;
 }
 
+const std::vector<ChessTableFiles> kChessTableFiles = {
+    {"CHESS1", {"CH1"}}, {"CHESS2", {"CH2", "CH3"}}, {"CHESS3", {"CH4"}}};
+
 void append_values(const std::vector<std::pair<std::string, std::string>>& values) {
   go_record(0);
   for (const auto& [name, text] : values) {

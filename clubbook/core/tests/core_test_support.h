@@ -68,6 +68,13 @@ std::vector<std::string> error_window_rows(int number, const std::string& messag
 // again in a row counts once.
 std::vector<std::vector<std::string>> error_window_screens(const std::vector<VideoMemory>& screens);
 
+// The program's three tables, each with the index files kept on it.
+struct ChessTableFiles {
+  const char* name;
+  std::vector<const char*> indexes;
+};
+extern const std::vector<ChessTableFiles> kChessTableFiles;
+
 // Appends a record to the selected table: the named fields from texts (numbers right-aligned),
 // the rest blank.
 void append_values(const std::vector<std::pair<std::string, std::string>>& values);

@@ -182,12 +182,7 @@ TEST_P(DamagedFilesTest, StartUpShowsTheErrorWindowAndReindexRepairsTheIndexes) 
   // Every index of a table that opens is sound and holds every record.
   ErrorRecorder errors;
   store_init(3, 4, 50, 1000, 200000);
-  struct Table {
-    const char* name;
-    std::vector<const char*> indexes;
-  };
-  for (const Table& table :
-       {Table{"CHESS1", {"CH1"}}, Table{"CHESS2", {"CH2", "CH3"}}, Table{"CHESS3", {"CH4"}}}) {
+  for (const ChessTableFiles& table : kChessTableFiles) {
     SCOPED_TRACE(table.name);
     if (table_open(table.name) < 0) continue;
     if (std::string(table.name) == "CHESS2") {

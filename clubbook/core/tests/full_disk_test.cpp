@@ -152,12 +152,7 @@ class FullDiskTest : public CoreTest, public ::testing::WithParamInterface<Case>
   void expect_sound_files() {
     store_init(3, 4, 50, 1000, 200000);
     ErrorRecorder errors;
-    struct Table {
-      const char* name;
-      std::vector<const char*> indexes;
-    };
-    for (const Table& table :
-         {Table{"CHESS1", {"CH1"}}, Table{"CHESS2", {"CH2", "CH3"}}, Table{"CHESS3", {"CH4"}}}) {
+    for (const ChessTableFiles& table : kChessTableFiles) {
       SCOPED_TRACE(table.name);
       ASSERT_GE(table_open(table.name), 0);
       long live = 0;

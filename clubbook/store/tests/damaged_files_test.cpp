@@ -84,6 +84,14 @@ class DamagedFiles : public ::testing::Test {
     EXPECT_EQ(errors_.numbers(), std::vector<int>());
   }
 
+  // The open of CHESS2 failed with error alone, naming the file, and the store goes on.
+  void expect_chess2_refused(int table, int error) {
+    EXPECT_EQ(table, -1);
+    ASSERT_EQ(errors_.numbers(), std::vector<int>{error});
+    EXPECT_EQ(errors_.errors()[0].texts, texts("CHESS2.DBF"));
+    expect_store_goes_on();
+  }
+
   ScratchDir dir_;
   ErrorRecorder errors_;
 };
@@ -125,10 +133,7 @@ TEST_P(TruncatedTables, AreRefusedWith200OrReadUpToTheirLastWholeRecord) {
   write_file(dir_.file("CHESS2.DBF"), bytes.substr(0, c.length));
   int table = table_open(dir_.file("CHESS2"));
   if (c.error != 0) {
-    EXPECT_EQ(table, -1);
-    ASSERT_EQ(errors_.numbers(), std::vector<int>{c.error});
-    EXPECT_EQ(errors_.errors()[0].texts, texts("CHESS2.DBF"));
-    expect_store_goes_on();
+    expect_chess2_refused(table, c.error);
     return;
   }
   ASSERT_GE(table, 0);
@@ -178,10 +183,7 @@ TEST_P(LyingTableHeaders, AreRefusedWith200OrCountedFromTheFileLength) {
   write_file(dir_.file("CHESS2.DBF"), bytes);
   int table = table_open(dir_.file("CHESS2"));
   if (c.error != 0) {
-    EXPECT_EQ(table, -1);
-    ASSERT_EQ(errors_.numbers(), std::vector<int>{c.error});
-    EXPECT_EQ(errors_.errors()[0].texts, texts("CHESS2.DBF"));
-    expect_store_goes_on();
+    expect_chess2_refused(table, c.error);
     return;
   }
   ASSERT_GE(table, 0);
