@@ -66,14 +66,18 @@ def expected_club_summary(data):
     return lines
 
 
-def print_club_summary(s):
-    """From the menu, the club summary with the report type turned to 1 (the printer)."""
+def open_options_review(s, letters, item):
+    """From the menu, a report item reached by its letters, chosen: its options review."""
     wait_for_menu(s)
-    s.send("c", "c", "C")
-    wait_until(lambda: highlighted_item(s) == "Chess Club Games Summary".ljust(31),
-               "the summary item", s)
+    s.send(*letters)
+    wait_until(lambda: highlighted_item(s) == item.ljust(31), "the item " + item, s)
     s.send("Enter")
     s.wait_for("Use this screen to enter or modify data")
+
+
+def print_club_summary(s):
+    """From the menu, the club summary with the report type turned to 1 (the printer)."""
+    open_options_review(s, ["c", "c", "C"], "Chess Club Games Summary")
     # Modify, down to the report type, 1 (the printer), write the record, leave.
     s.send("m", *["Enter"] * 6)
     s.type("1")
@@ -151,12 +155,7 @@ def personal_summary_on_the_screen(clubbook, data):
              for r in dumped_records(os.path.join(data, "CHESS3.DBF")) if int(r[0]) != 0]
     t = tallies(games)
     with start_clubbook(clubbook, scratch, {"CLUBBOOK_PRINTER": printed}) as s:
-        wait_for_menu(s)
-        s.send("p", "p", "P")
-        wait_until(lambda: highlighted_item(s) == "Personal Games Summary".ljust(31),
-                   "the summary item", s)
-        s.send("Enter")
-        s.wait_for("Use this screen to enter or modify data")
+        open_options_review(s, ["p", "p", "P"], "Personal Games Summary")
         s.send("x")
         screen = s.wait_for(PROMPT)
         got = [line.rstrip() for line in screen]
