@@ -128,6 +128,7 @@ PrintCommand::~PrintCommand() {
 }
 
 bool PrintCommand::reap(bool wait) {
+  if (pid_ <= 0) ended_ = true;
   while (!ended_) {
     pid_t reaped = waitpid(pid_, &status_, wait ? 0 : WNOHANG);
     if (reaped == pid_ || (reaped < 0 && errno == ECHILD)) {
@@ -141,6 +142,7 @@ bool PrintCommand::reap(bool wait) {
 
 // The command and everything it started (its session's process group) are ended.
 void PrintCommand::stop() {
+  if (pid_ <= 0 || ended_) return;  // -1 names every process; a reaped id may be another's
   kill(-pid_, SIGKILL);
   kill(pid_, SIGKILL);
   reap(true);
