@@ -21,7 +21,9 @@ struct PrinterState {
   std::string setting;  // the target now: a file, or "|command"
   std::FILE* file = nullptr;
   std::unique_ptr<PrintCommand> command;
-  std::string job;           // every byte handed to the command since it started
+  // Every byte handed to the command since it started, in the pieces handed over (one string
+  // would need twice a long report's size while it grows).
+  std::vector<std::string> job;
   bool failed_over = false;  // a file target failed; bytes go to the default file from now on
   std::string pending;       // bytes not yet handed to the target
   bool busy = false;         // a failure's report waits for a key, and key waits flush
@@ -89,7 +91,7 @@ bool open_target(PrinterState& p, std::string* failure) {
 // a command is tried again with the next report.
 bool fail_over(PrinterState& p, const std::string& failure, bool messages) {
   std::string failed = p.setting;
-  std::string job = std::move(p.job);
+  std::vector<std::string> job = std::move(p.job);
   close_target(p);
   if (!names_command(failed)) p.failed_over = true;
   std::vector<std::string> texts = {"Printer: " + failed};
@@ -99,7 +101,11 @@ bool fail_over(PrinterState& p, const std::string& failure, bool messages) {
   report_error(160, texts);
   p.setting = kDefaultPrintFile;
   p.file = std::fopen(kDefaultPrintFile, "ab");
-  return p.file && write_file(p.file, job);
+  if (!p.file) return false;
+  for (const std::string& piece : job) {
+    if (!write_file(p.file, piece)) return false;
+  }
+  return true;
 }
 
 bool fail_over_command(PrinterState& p) {
@@ -119,7 +125,7 @@ bool ensure_open(PrinterState& p) {
 
 bool hand_over(PrinterState& p) {
   if (p.command) {
-    p.job += p.pending;
+    p.job.push_back(p.pending);
     return p.command->write(p.pending.data(), p.pending.size()) || fail_over_command(p);
   }
   if (write_file(p.file, p.pending)) return true;
