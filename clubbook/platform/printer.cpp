@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clubbook/platform/error_report.h"
@@ -125,8 +126,9 @@ bool ensure_open(PrinterState& p) {
 
 bool hand_over(PrinterState& p) {
   if (p.command) {
-    p.job.push_back(p.pending);
-    return p.command->write(p.pending.data(), p.pending.size()) || fail_over_command(p);
+    p.job.push_back(std::move(p.pending));
+    const std::string& piece = p.job.back();
+    return p.command->write(piece.data(), piece.size()) || fail_over_command(p);
   }
   if (write_file(p.file, p.pending)) return true;
   return p.setting != kDefaultPrintFile && fail_over(p, "", false) && write_file(p.file, p.pending);
