@@ -33,7 +33,8 @@ bool bios_code(int code) {
 DecodedKey checked_front_key(std::span<const std::uint8_t> bytes) {
   DecodedKey settled = decode_key(bytes, true);
   if (settled.kind == DecodedKind::kIncomplete) fuzz_fault("a pause left a key undecided");
-  if (settled.length < 1 || settled.length > bytes.size()) fuzz_fault("a key took no bytes or too many");
+  if (settled.length < 1 || settled.length > bytes.size())
+    fuzz_fault("a key took no bytes or too many");
   if (settled.kind == DecodedKind::kKey && !bios_code(settled.code)) fuzz_fault("not a BIOS code");
   DecodedKey full = decode_key(bytes, false);
   if (full.kind == DecodedKind::kIncomplete) return settled;

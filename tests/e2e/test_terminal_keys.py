@@ -117,7 +117,7 @@ def process_of(path, timeout=10.0):
     while time.monotonic() < deadline:
         for entry in os.listdir("/proc"):
             try:
-                if entry.isdigit() and os.readlink("/proc/%s/exe" % entry) == path:
+                if entry.isdigit() and os.readlink("/proc/%s/exe" % entry) == os.path.realpath(path):
                     return int(entry)
             except OSError:
                 pass

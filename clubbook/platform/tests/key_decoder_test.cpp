@@ -49,32 +49,44 @@ void expect_keys(const std::vector<KeyCase>& cases) {
 
 TEST(KeyDecoder, EveryTerminalsSpellingOfTheExtendedKeys) {
   expect_keys({
-      {"arrows, normal mode", "\033[A\033[B\033[C\033[D",
+      {"arrows, normal mode",
+       "\033[A\033[B\033[C\033[D",
        {key::kUp, key::kDown, key::kRight, key::kLeft}},
-      {"arrows, application mode", "\033OA\033OB\033OC\033OD",
+      {"arrows, application mode",
+       "\033OA\033OB\033OC\033OD",
        {key::kUp, key::kDown, key::kRight, key::kLeft}},
-      {"Home: xterm, application, tmux and console, rxvt", "\033[H\033OH\033[1~\033[7~",
+      {"Home: xterm, application, tmux and console, rxvt",
+       "\033[H\033OH\033[1~\033[7~",
        {key::kHome, key::kHome, key::kHome, key::kHome}},
-      {"End: xterm, application, tmux and console, rxvt", "\033[F\033OF\033[4~\033[8~",
+      {"End: xterm, application, tmux and console, rxvt",
+       "\033[F\033OF\033[4~\033[8~",
        {key::kEnd, key::kEnd, key::kEnd, key::kEnd}},
-      {"PgUp PgDn Ins Del", "\033[5~\033[6~\033[2~\033[3~",
+      {"PgUp PgDn Ins Del",
+       "\033[5~\033[6~\033[2~\033[3~",
        {key::kPgUp, key::kPgDn, key::kIns, key::kDel}},
-      {"Ctrl-Home and Ctrl-End: xterm, rxvt", "\033[1;5H\033[7^\033[1;5F\033[8^",
+      {"Ctrl-Home and Ctrl-End: xterm, rxvt",
+       "\033[1;5H\033[7^\033[1;5F\033[8^",
        {key::kCtrlHome, key::kCtrlHome, key::kCtrlEnd, key::kCtrlEnd}},
       {"Shift-Tab: xterm, the console's ESC TAB", "\033[Z\033\t", {key::kShiftTab, key::kShiftTab}},
       {"F1-F4: xterm", "\033OP\033OQ\033OR\033OS", {key::f(1), key::f(2), key::f(3), key::f(4)}},
-      {"F1-F5: the console", "\033[[A\033[[B\033[[C\033[[D\033[[E",
+      {"F1-F5: the console",
+       "\033[[A\033[[B\033[[C\033[[D\033[[E",
        {key::f(1), key::f(2), key::f(3), key::f(4), key::f(5)}},
-      {"F1-F5: rxvt and PuTTY", "\033[11~\033[12~\033[13~\033[14~\033[15~",
+      {"F1-F5: rxvt and PuTTY",
+       "\033[11~\033[12~\033[13~\033[14~\033[15~",
        {key::f(1), key::f(2), key::f(3), key::f(4), key::f(5)}},
-      {"F6-F10, no 16 and no 22", "\033[17~\033[18~\033[19~\033[20~\033[21~",
+      {"F6-F10, no 16 and no 22",
+       "\033[17~\033[18~\033[19~\033[20~\033[21~",
        {key::f(6), key::f(7), key::f(8), key::f(9), key::f(10)}},
       {"bare CSI P..S read as xterm's F1-F4", "\033[P\033[S", {key::f(1), key::f(4)}},
-      {"Ctrl with arrows and pages: xterm", "\033[1;5D\033[1;5C\033[5;5~\033[6;5~",
+      {"Ctrl with arrows and pages: xterm",
+       "\033[1;5D\033[1;5C\033[5;5~\033[6;5~",
        {key::kCtrlLeft, key::kCtrlRight, key::kCtrlPgUp, key::kCtrlPgDn}},
-      {"Ctrl with arrows and pages: rxvt", "\033Od\033Oc\033[5^\033[6^",
+      {"Ctrl with arrows and pages: rxvt",
+       "\033Od\033Oc\033[5^\033[6^",
        {key::kCtrlLeft, key::kCtrlRight, key::kCtrlPgUp, key::kCtrlPgDn}},
-      {"rxvt Shift and Ctrl-Shift forms", "\033[7$\033[7@\033[2$\033[a",
+      {"rxvt Shift and Ctrl-Shift forms",
+       "\033[7$\033[7@\033[2$\033[a",
        {key::kHome, key::kCtrlHome, key::kIns, key::kUp}},
   });
 }
@@ -82,7 +94,8 @@ TEST(KeyDecoder, EveryTerminalsSpellingOfTheExtendedKeys) {
 TEST(KeyDecoder, ModifierParametersFollowThePcKeyboard) {
   // Shift leaves a grey key as it is; Alt wins over Ctrl, Ctrl over Shift.
   expect_keys({
-      {"Home with modifiers 1 to 8", "\033[1;1H\033[1;2H\033[1;3H\033[1;4H\033[1;5H\033[1;6H",
+      {"Home with modifiers 1 to 8",
+       "\033[1;1H\033[1;2H\033[1;3H\033[1;4H\033[1;5H\033[1;6H",
        {key::kHome, key::kHome, 0x9700, 0x9700, key::kCtrlHome, key::kCtrlHome}},
       {"Home with Alt and Ctrl", "\033[1;7H\033[1;8H", {0x9700, 0x9700}},
       {"empty first parameter", "\033[;5H", {key::kCtrlHome}},
@@ -97,9 +110,11 @@ TEST(KeyDecoder, ModifierParametersFollowThePcKeyboard) {
 TEST(KeyDecoder, PlainBytesAltAndEsc) {
   expect_keys({
       {"characters", "aZ 9~", {'a', 'Z', ' ', '9', '~'}},
-      {"Enter is CR or LF, Backspace DEL or BS, Tab", "\r\n\x7f\b\t",
+      {"Enter is CR or LF, Backspace DEL or BS, Tab",
+       "\r\n\x7f\b\t",
        {key::kEnter, key::kEnter, key::kBackspace, key::kBackspace, key::kTab}},
-      {"Ctrl letters are their control bytes", "\x01\x03\x11\x13\x16\x17\x19\x1a",
+      {"Ctrl letters are their control bytes",
+       "\x01\x03\x11\x13\x16\x17\x19\x1a",
        {1, key::kCtrlC, key::kCtrlQ, key::kCtrlS, key::kCtrlV, key::kCtrlW, key::kCtrlY,
         key::kCtrlZ}},
       {"NUL (Ctrl-Space) is dropped", std::string("a\0b", 3), {'a', 'b'}},
@@ -112,7 +127,9 @@ TEST(KeyDecoder, PlainBytesAltAndEsc) {
       {"Esc, a pause, a letter: two keys", "\033|a", {key::kEsc, 'a'}},
       {"two quick Escs are two Escs", "\033\033", {key::kEsc, key::kEsc}},
       {"Esc then a sequence", "\033\033[A", {key::kEsc, key::kUp}},
-      {"Esc then a key Alt has no code for", "\0331\033\r", {key::kEsc, '1', key::kEsc, key::kEnter}},
+      {"Esc then a key Alt has no code for",
+       "\0331\033\r",
+       {key::kEsc, '1', key::kEsc, key::kEnter}},
       {"ESC O then a pause is Alt-O", "\033O|x", {key::alt('O'), 'x'}},
       {"ESC O then a control byte is Alt-O and that key", "\033O\r", {key::alt('O'), key::kEnter}},
       {"application keypad", "\033Op\033Oy\033Ok\033OM", {'0', '9', '+', key::kEnter}},
@@ -142,16 +159,31 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWholeWithTheBell) {
 
 TEST(KeyDecoder, BytesThatAreNotUtf8AreRefusedAndTheRestRead) {
   expect_keys({
-      {"a lone 0xFF", "A\xff" "BCD", {'A', kBell, 'B', 'C', 'D'}},
-      {"a lone lead 0xC3", "A\xc3" "BCD", {'A', kBell, 'B', 'C', 'D'}},
-      {"a lone continuation 0x80", "A\x80" "B", {'A', kBell, 'B'}},
-      {"a cut three-byte sequence E2 82", "\xe2\x82" "BC", {kBell, 'B', 'C'}},
+      {"a lone 0xFF",
+       "A\xff"
+       "BCD",
+       {'A', kBell, 'B', 'C', 'D'}},
+      {"a lone lead 0xC3",
+       "A\xc3"
+       "BCD",
+       {'A', kBell, 'B', 'C', 'D'}},
+      {"a lone continuation 0x80",
+       "A\x80"
+       "B",
+       {'A', kBell, 'B'}},
+      {"a cut three-byte sequence E2 82",
+       "\xe2\x82"
+       "BC",
+       {kBell, 'B', 'C'}},
       {"a lead at the end of the input", "A\xe2", {'A', kBell}},
-      {"overlong and surrogate forms", "\xc0\x80\xed\xa0\x80",
-       {kBell, kBell, kBell, kBell, kBell}},
-      {"UTF-8 characters become their CP437 byte", "\xc3\xa9\xc3\xbc\xe2\x96\x88",
+      {"overlong and surrogate forms", "\xc0\x80\xed\xa0\x80", {kBell, kBell, kBell, kBell, kBell}},
+      {"UTF-8 characters become their CP437 byte",
+       "\xc3\xa9\xc3\xbc\xe2\x96\x88",
        {0x82, 0x81, 0xDB}},
-      {"a character CP437 lacks is refused whole", "\xe2\x82\xac" "a", {kBell, 'a'}},
+      {"a character CP437 lacks is refused whole",
+       "\xe2\x82\xac"
+       "a",
+       {kBell, 'a'}},
       {"a lead cut by ESC", "\xc3\033[A", {kBell, key::kUp}},
       {"a four-byte character", "\xf0\x9f\x98\x80z", {kBell, 'z'}},
   });
@@ -161,11 +193,12 @@ TEST(KeyDecoder, AKeyWaitsForTheRestOfItsBytesUntilThePause) {
   struct Case {
     std::string bytes;
     DecodedKind kind;
-  } cases[] = {{"\033", DecodedKind::kIncomplete},      {"\033[", DecodedKind::kIncomplete},
-               {"\033[1;5", DecodedKind::kIncomplete},  {"\033O", DecodedKind::kIncomplete},
-               {"\033[M !", DecodedKind::kIncomplete},  {"\xe2\x82", DecodedKind::kIncomplete},
-               {"\033[[", DecodedKind::kIncomplete},    {"\033[A", DecodedKind::kKey},
-               {"\xff", DecodedKind::kRefused},         {std::string(1, '\0'), DecodedKind::kDropped}};
+  } cases[] = {
+      {"\033", DecodedKind::kIncomplete},     {"\033[", DecodedKind::kIncomplete},
+      {"\033[1;5", DecodedKind::kIncomplete}, {"\033O", DecodedKind::kIncomplete},
+      {"\033[M !", DecodedKind::kIncomplete}, {"\xe2\x82", DecodedKind::kIncomplete},
+      {"\033[[", DecodedKind::kIncomplete},   {"\033[A", DecodedKind::kKey},
+      {"\xff", DecodedKind::kRefused},        {std::string(1, '\0'), DecodedKind::kDropped}};
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes(c.bytes.begin(), c.bytes.end());
     DecodedKey waiting = decode_key(bytes, false);
