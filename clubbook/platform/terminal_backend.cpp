@@ -91,6 +91,7 @@ extern "C" void on_stop_signal(int sig) {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_stop_signal;
+  sa.sa_flags = SA_RESTART;
   sigaction(sig, &sa, nullptr);
   take_terminal_again();
   errno = saved_errno;
@@ -109,6 +110,9 @@ void install_signal_handlers() {
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_terminate_signal;
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  // These come in the middle of any work; nothing but the key wait's poll (which a signal
+  // always ends) may notice them.
+  sa.sa_flags = SA_RESTART;
   sa.sa_handler = on_resize_signal;
   sigaction(SIGWINCH, &sa, nullptr);
   sa.sa_handler = on_stop_signal;
