@@ -20,6 +20,10 @@ KeyBytes unfinished(std::size_t length, bool paused) {
   return paused ? refused(length) : KeyBytes{};
 }
 
+// Longer sequences are refused at this length: pending input stays bounded whatever the
+// terminal sends.
+constexpr std::size_t kLongestSequence = 64;
+
 bool in_range(unsigned char b, unsigned char low, unsigned char high) {
   return b >= low && b <= high;
 }
@@ -149,6 +153,7 @@ KeyBytes decode_csi(std::span<const unsigned char> in, bool paused) {
   }
   std::size_t i = 2;
   while (i < in.size() && in_range(in[i], 0x30, 0x3F)) ++i;
+  if (i >= kLongestSequence) return refused(kLongestSequence);
   Numbers numbers = numbers_of(in.subspan(2, i - 2));
   // rxvt's Shift keys end in '$', an intermediate byte elsewhere: after plain numbers it ends
   // the sequence.
@@ -158,6 +163,7 @@ KeyBytes decode_csi(std::span<const unsigned char> in, bool paused) {
   }
   std::size_t parameters_end = i;
   while (i < in.size() && in_range(in[i], 0x20, 0x2F)) ++i;
+  if (i >= kLongestSequence) return refused(kLongestSequence);
   if (i == in.size()) return unfinished(i, paused);
   if (!in_range(in[i], 0x40, 0x7E)) return refused(i);
   if (in[i] == 'M' && i == 2) {  // a mouse report
@@ -173,6 +179,7 @@ KeyBytes decode_ss3(std::span<const unsigned char> in, bool paused) {
   std::size_t i = 2;
   while (i < in.size() && in_range(in[i], 0x30, 0x3F)) ++i;
   if (i == 2 && !in_range(in[2], 0x40, 0x7E)) return extended(kAltO, 2);
+  if (i >= kLongestSequence) return refused(kLongestSequence);
   if (i == in.size()) return unfinished(i, paused);
   if (!in_range(in[i], 0x40, 0x7E)) return refused(i);
   unsigned char final = in[i];

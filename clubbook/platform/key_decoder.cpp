@@ -75,6 +75,10 @@ DecodedKey cut(std::size_t length, bool paused) {
   return paused ? refused(length) : incomplete();
 }
 
+// No key's sequence is longer. A longer one is refused at this length, so that a terminal
+// sending parameter bytes without end cannot make the pending input grow without end.
+constexpr std::size_t kLongestSequence = 64;
+
 bool is_parameter(std::uint8_t b) {
   return b >= 0x30 && b <= 0x3F;
 }
@@ -262,6 +266,7 @@ DecodedKey decode_csi(std::span<const std::uint8_t> in, bool paused) {
   }
   std::size_t i = 2;
   while (i < in.size() && is_parameter(in[i])) ++i;
+  if (i >= kLongestSequence) return refused(kLongestSequence);
   std::span<const std::uint8_t> parameter_text = in.subspan(2, i - 2);
   std::optional<Parameters> parameters = parse_parameters(parameter_text);
   // rxvt ends a Shift key with '$', which is an intermediate byte in the general shape. No
@@ -271,6 +276,7 @@ DecodedKey decode_csi(std::span<const std::uint8_t> in, bool paused) {
     return code ? key_of(code, i + 1) : refused(i + 1);
   }
   while (i < in.size() && is_intermediate(in[i])) ++i;
+  if (i >= kLongestSequence) return refused(kLongestSequence);
   if (i == in.size()) return cut(i, paused);
   if (!is_final(in[i])) return refused(i);  // cut by a byte that starts the next key
   std::uint8_t final = in[i];
@@ -288,6 +294,7 @@ DecodedKey decode_ss3(std::span<const std::uint8_t> in, bool paused) {
   std::size_t i = 2;
   while (i < in.size() && is_parameter(in[i])) ++i;
   if (i == 2 && !is_final(in[2])) return key_of(key::alt('O'), 2);  // Alt-O, then a key
+  if (i >= kLongestSequence) return refused(kLongestSequence);
   if (i == in.size()) return cut(i, paused);
   if (!is_final(in[i])) return refused(i);
   std::uint8_t final = in[i];

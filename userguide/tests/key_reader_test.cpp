@@ -97,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"mouse_reports_ring_the_bell", "\x1b[M !!\x1b[<0;3;4mx", {kBell, kBell, 'x'}},
         KeyCase{"unknown_function_key", "\x1b[29~\x1b[1;5Xy", {kBell, kBell, 'y'}},
         KeyCase{"sequence_cut_by_a_pause", "\x1b[1|~", {kBell, '~'}},
+        KeyCase{"sequence_without_end",
+                "\x1b[" + std::string(70, '1') + "~x",
+                {kBell, '1', '1', '1', '1', '1', '1', '1', '1', '~', 'x'}},
         KeyCase{"not_utf8_byte_is_refused",
                 "A\xff"
                 "BCD",

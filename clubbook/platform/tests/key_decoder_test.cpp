@@ -154,6 +154,10 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWholeWithTheBell) {
       {"CSI cut by the next key's ESC", "\033[1\033[A", {kBell, key::kUp}},
       {"CSI cut by a control byte", "\033[1\r", {kBell, key::kEnter}},
       {"mouse report cut by a pause", "\033[M !|x", {kBell, 'x'}},
+      // Pending input stays bounded: 64 bytes of a sequence with no end are refused.
+      {"a sequence without end",
+       "\033[" + std::string(70, '1') + "~x",
+       {kBell, '1', '1', '1', '1', '1', '1', '1', '1', '~', 'x'}},
   });
 }
 
