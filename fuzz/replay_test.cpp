@@ -25,7 +25,8 @@ const std::map<std::string, TargetFunction>& targets() {
       {"expr_table", fuzz_expr_table},
       {"date_format", fuzz_date_format},
       {"date_from_text", fuzz_date_from_text},
-      {"double_to_text", fuzz_double_to_text}};
+      {"double_to_text", fuzz_double_to_text},
+      {"keys", fuzz_keys}};
   return all;
 }
 

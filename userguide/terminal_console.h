@@ -32,13 +32,15 @@ class TerminalConsole final : public Console, private ByteSource {
  private:
   std::optional<unsigned char> next() override;
   std::optional<unsigned char> next_soon() override;
+  void refuse() override;
 
   bool has_terminal() const { return tty_ >= 0; }
   void write_screen(std::string_view bytes);
   KeyPress next_key();
 
   int tty_ = -1;  // -1 without a terminal: the screen is standard output, the keys standard input
-  bool line_open_ = false;  // the cursor stands after text that had no line end
+  bool line_open_ = false;        // the cursor stands after text that had no line end
+  bool pages_on_screen_ = false;  // standard output is the terminal too
   KeyReader keys_{*this};
 };
 

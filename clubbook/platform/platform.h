@@ -18,7 +18,8 @@ constexpr int kHandleStdout = 1;
 constexpr int kHandlePrinter = 4;
 
 // Starts the platform on the real terminal (ncursesw). Restores the terminal on every way
-// out: normal exit, platform_exit, a fatal error, SIGTERM, SIGHUP, SIGINT.
+// out: normal exit, platform_exit, a fatal error, SIGTERM, SIGHUP, SIGINT; and while the
+// program is stopped (SIGTSTP), taking it again and redrawing the screen when it continues.
 void platform_start_terminal();
 // Starts (or restarts) the platform on a given backend with a blank video memory.
 void platform_start(std::unique_ptr<Backend> backend);

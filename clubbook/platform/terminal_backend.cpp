@@ -3,11 +3,12 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
-#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -17,31 +18,48 @@
 #include <vector>
 
 #include "clubbook/platform/cp437.h"
+#include "clubbook/platform/key_decoder.h"
 #include "clubbook/platform/platform.h"
-#include "clubbook/platform/terminal_keys.h"
+#include "clubbook/platform/terminal_input.h"
 
 namespace cb {
 
 namespace {
 
-constexpr int kFirstSequenceCode = KEY_MAX + 1;
 constexpr int kPollMilliseconds = 100;
-constexpr int kDefaultEscDelay = 25;
 
-// What a fatal signal handler may touch: the terminal's descriptor and its original modes.
+// What the signal handlers may touch: the terminal's descriptor, its original modes and the
+// program's own, and the flags the key wait looks at.
 int g_tty_fd = -1;
 termios g_saved_modes{};
 bool g_have_saved_modes = false;
+termios g_program_modes{};
+bool g_have_program_modes = false;
 volatile std::sig_atomic_t g_terminate_signal = 0;
+volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_resumed = 0;
 
 // Cursor shown, colours reset, cursor shape back to the default, main screen, autowrap on.
 constexpr char kRestoreSequence[] = "\033[?25h\033[0m\033[0 q\033[?1049l\033[?7h";
+// The program's screen again after a stop: the alternate screen, no autowrap.
+constexpr char kResumeSequence[] = "\033[?1049h\033[?7l";
+
+void write_to_terminal(const char* bytes, std::size_t count) {
+  ssize_t ignored = ::write(g_tty_fd, bytes, count);
+  (void)ignored;
+}
 
 void emergency_restore() {
   if (g_tty_fd < 0) return;
-  ssize_t ignored = ::write(g_tty_fd, kRestoreSequence, sizeof kRestoreSequence - 1);
-  (void)ignored;
+  write_to_terminal(kRestoreSequence, sizeof kRestoreSequence - 1);
   if (g_have_saved_modes) tcsetattr(g_tty_fd, TCSANOW, &g_saved_modes);
+}
+
+void take_terminal_again() {
+  if (g_tty_fd < 0) return;
+  if (g_have_program_modes) tcsetattr(g_tty_fd, TCSANOW, &g_program_modes);
+  write_to_terminal(kResumeSequence, sizeof kResumeSequence - 1);
+  g_resumed = 1;
 }
 
 extern "C" void on_fatal_signal(int sig) {
@@ -54,11 +72,37 @@ extern "C" void on_terminate_signal(int sig) {
   g_terminate_signal = sig;
 }
 
-// A terminal that was closed makes every read fail at once. The hang-up signal normally says
-// so first, but a program started with it blocked would otherwise wait for keys for ever.
-bool terminal_hung_up() {
-  pollfd tty{g_tty_fd, POLLIN, 0};
-  return ::poll(&tty, 1, 0) > 0 && (tty.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+extern "C" void on_resize_signal(int) {
+  g_resized = 1;
+}
+
+// A stop (kill -TSTP, or a job-control stop from a shell): the terminal goes back to the user
+// as it was while the program is stopped, and comes back to the program when it continues.
+extern "C" void on_stop_signal(int sig) {
+  int saved_errno = errno;
+  emergency_restore();
+  std::signal(sig, SIG_DFL);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, sig);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  std::raise(sig);
+  // Here again once continued.
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = on_stop_signal;
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+  take_terminal_again();
+  errno = saved_errno;
+}
+
+// A continue after a stop the program did not see (SIGSTOP): the screen may have been drawn
+// over meanwhile.
+extern "C" void on_continue_signal(int) {
+  int saved_errno = errno;
+  take_terminal_again();
+  errno = saved_errno;
 }
 
 void install_signal_handlers() {
@@ -66,6 +110,15 @@ void install_signal_handlers() {
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_terminate_signal;
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  // These come in the middle of any work; nothing but the key wait's poll (which a signal
+  // always ends) may notice them.
+  sa.sa_flags = SA_RESTART;
+  sa.sa_handler = on_resize_signal;
+  sigaction(SIGWINCH, &sa, nullptr);
+  sa.sa_handler = on_stop_signal;
+  sigaction(SIGTSTP, &sa, nullptr);
+  sa.sa_handler = on_continue_signal;
+  sigaction(SIGCONT, &sa, nullptr);
   sa.sa_handler = on_fatal_signal;
   sa.sa_flags = SA_RESETHAND;
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
@@ -90,15 +143,13 @@ class Terminal : public Backend {
 
  private:
   void set_up_colours();
-  void register_sequences();
   attr_t attributes_of(std::uint8_t pc_attr, short* pair) const;
   void draw_cell(int row, int col, std::uint8_t ch, std::uint8_t attr, bool under_cursor);
   void show_cursor(const CursorState& cursor);
   void send_raw(const char* sequence);
   bool big_enough() const { return LINES >= kScreenRows && COLS >= kScreenColumns; }
-  void wait_until_big_enough();
-  int decode(int status, wint_t ch);
-  void redraw_all();
+  void show_size_notice();
+  void follow_screen_changes();
   void leave_final_screen(const VideoMemory& video, const CursorState& cursor);
 
   SCREEN* screen_ = nullptr;
@@ -108,7 +159,8 @@ class Terminal : public Backend {
   bool stdout_is_tty_ = false;
   bool full_colour_ = false;
   bool linux_console_ = false;
-  std::vector<int> sequence_codes_;
+  std::unique_ptr<TerminalInput> input_;
+  bool size_notice_shown_ = false;
   std::array<std::uint16_t, kScreenRows * kScreenColumns> shown_{};  // char | attr << 8
   bool shown_valid_ = false;
   int shown_cursor_cell_ = -1;
@@ -129,7 +181,7 @@ Terminal::Terminal() {
   stdout_is_tty_ = isatty(STDOUT_FILENO);
   const char* term = std::getenv("TERM");
   linux_console_ = term && std::strcmp(term, "linux") == 0;
-  if (!std::getenv("ESCDELAY")) set_escdelay(kDefaultEscDelay);
+  input_ = std::make_unique<TerminalInput>(fd, escape_delay_from(std::getenv("ESCDELAY")));
   screen_ = newterm(nullptr, tty_out_, tty_in_);
   if (!screen_) throw std::runtime_error("the terminal type (TERM) is not known to this system");
   active_ = true;
@@ -137,12 +189,14 @@ Terminal::Terminal() {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  timeout(kPollMilliseconds);
+  // Keys are read from the descriptor and decoded here, not by the library: it would hand a
+  // sequence it does not know back as Esc and loose bytes. Nor may it cut a screen update
+  // short because it sees keys waiting.
+  keypad(stdscr, FALSE);
+  typeahead(-1);
   set_up_colours();
-  register_sequences();
   send_raw("\033[?7l");  // no autowrap: writing the bottom-right cell must not scroll
+  g_have_program_modes = tcgetattr(fd, &g_program_modes) == 0;
   install_signal_handlers();
 }
 
@@ -155,15 +209,6 @@ void Terminal::set_up_colours() {
       short pair = static_cast<short>(1 + bg * (full_colour_ ? 16 : 8) + fg);
       init_pair(pair, static_cast<short>(ansi_colour(fg)), static_cast<short>(ansi_colour(bg)));
     }
-  }
-}
-
-void Terminal::register_sequences() {
-  auto sequences = key_sequences();
-  for (std::size_t i = 0; i < sequences.size(); ++i) {
-    int code = kFirstSequenceCode + static_cast<int>(i);
-    define_key(sequences[i].bytes, code);
-    sequence_codes_.push_back(sequences[i].bios_code);
   }
 }
 
@@ -219,7 +264,12 @@ void Terminal::flush(const VideoMemory& video, const CursorState& cursor) {
   if (!active_) return;
   last_video_ = &video;
   last_cursor_ = cursor;
-  if (!big_enough()) return;
+  follow_screen_changes();
+  if (!big_enough()) {
+    if (!size_notice_shown_) show_size_notice();
+    return;
+  }
+  size_notice_shown_ = false;
   int cursor_cell = cursor.visible() ? cursor.row * kScreenColumns + cursor.col : -1;
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {
@@ -249,87 +299,61 @@ void Terminal::flush(const VideoMemory& video, const CursorState& cursor) {
   }
 }
 
-void Terminal::redraw_all() {
+void Terminal::show_size_notice() {
+  erase();
+  std::string msg = "clubbook needs an 80 x 25 terminal; this one is " + std::to_string(COLS) +
+                    " x " + std::to_string(LINES) + ". Please make it larger.";
+  attrset(A_NORMAL);
+  mvaddnstr(0, 0, msg.c_str(), COLS > 0 ? COLS : 0);
+  curs_set(0);
+  refresh();
+  size_notice_shown_ = true;
+  shown_valid_ = false;
+  clearok(stdscr, TRUE);
+}
+
+// What the signal handlers left for the screen: a new size, or a continue after a stop (the
+// terminal was the user's meanwhile, so nothing the library believes it shows is left). Either
+// way the whole screen is drawn again.
+void Terminal::follow_screen_changes() {
+  if (!g_resized && !g_resumed) return;
+  bool resumed = g_resumed != 0;
+  g_resized = 0;
+  g_resumed = 0;
+  winsize size{};
+  if (ioctl(g_tty_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resize_term(size.ws_row, size.ws_col);
+  if (resumed) {
+    curs_set(1);  // the stop showed the cursor; the library learns so here
+    shown_shape_ = -1;
+  }
+  size_notice_shown_ = false;
   shown_valid_ = false;
   clearok(stdscr, TRUE);
   erase();
-  if (last_video_) flush(*last_video_, last_cursor_);
-}
-
-void Terminal::wait_until_big_enough() {
-  while (!big_enough()) {
-    erase();
-    std::string msg = "clubbook needs an 80 x 25 terminal; this one is " + std::to_string(COLS) +
-                      " x " + std::to_string(LINES) + ". Please make it larger.";
-    attrset(A_NORMAL);
-    mvaddnstr(0, 0, msg.c_str(), COLS > 0 ? COLS : 0);
-    curs_set(0);
-    refresh();
-    wint_t ch;
-    int status = get_wch(&ch);
-    if (g_terminate_signal) return;
-    if (status == ERR && terminal_hung_up()) return;
-    // keys pressed while the screen cannot be seen are dropped
-  }
-  redraw_all();
-}
-
-int Terminal::decode(int status, wint_t ch) {
-  if (status == KEY_CODE_YES) {
-    if (ch >= static_cast<wint_t>(kFirstSequenceCode) &&
-        ch < static_cast<wint_t>(kFirstSequenceCode + sequence_codes_.size()))
-      return sequence_codes_[ch - kFirstSequenceCode];
-    return bios_code_of_curses_key(static_cast<int>(ch));
-  }
-  if (ch == 27) {
-    // Esc alone, or the prefix of Alt plus a letter (which arrives at once behind it).
-    timeout(0);
-    wint_t next;
-    int next_status = get_wch(&next);
-    timeout(kPollMilliseconds);
-    if (next_status == OK) {
-      int alt = bios_code_after_escape(static_cast<int>(next));
-      if (alt) return alt;
-      unget_wch(static_cast<wchar_t>(next));
-    } else if (next_status == KEY_CODE_YES) {
-      ungetch(static_cast<int>(next));
-    }
-    return 27;
-  }
-  if (ch < 0x80) return bios_code_of_byte(static_cast<int>(ch));
-  int cp437 = unicode_to_cp437(static_cast<char32_t>(ch));
-  return cp437 > 0 ? cp437 : -1;  // -1: a character the code page lacks
 }
 
 int Terminal::read_key() {
   if (!active_) return 27;
-  if (!big_enough()) wait_until_big_enough();
   for (;;) {
     if (g_terminate_signal) {
       int sig = g_terminate_signal;
       g_terminate_signal = 0;
       platform_terminate(sig);
     }
-    wint_t ch;
-    int status = get_wch(&ch);
-    if (status == ERR) {
-      if (terminal_hung_up()) platform_terminate(SIGHUP);
+    if ((g_resized || g_resumed) && last_video_) flush(*last_video_, last_cursor_);
+    follow_screen_changes();
+    if (!big_enough() && !size_notice_shown_) show_size_notice();
+    std::optional<DecodedKey> key = input_->next(kPollMilliseconds);
+    if (!key) {
+      // A terminal that was closed makes every read fail at once. The hang-up signal normally
+      // says so first, but a program started with it blocked would otherwise wait for ever.
+      if (input_->hung_up()) platform_terminate(SIGHUP);
       continue;  // the poll ran out, or a signal came
     }
-    if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
-      if (big_enough()) {
-        redraw_all();
-      } else {
-        wait_until_big_enough();
-      }
-      continue;
-    }
-    int code = decode(status, ch);
-    if (code == -1) {
-      ::beep();  // refused like any other refused character
-      continue;
-    }
-    if (code != 0) return code;
+    if (!big_enough()) continue;  // keys pressed while the screen cannot be seen are dropped
+    if (key->kind == DecodedKind::kRefused) ::beep();  // refused like any refused character
+    if (key->kind == DecodedKind::kKey) return key->code;
   }
 }
 

@@ -190,8 +190,9 @@ def run_with_pages_redirected(workdir):
     kill_server()
 
 
-def run_ended_by_signal(workdir):
-    """A signal during a page wait ends the viewer with the terminal put back."""
+def run_ended_by_signal(workdir, signal_number):
+    """A signal during a page wait ends the viewer with the terminal put back: the ones that
+    end a program and the fatal ones alike."""
     modes = os.path.join(workdir, "modes.txt")
     rc = start("%s; code=$?; stty -a > %s; (exit $code)" % (shlex.quote(USERGUIDE),
                                                          shlex.quote(modes)), workdir)
@@ -203,15 +204,66 @@ def run_ended_by_signal(workdir):
                             text=True).stdout.split()
     check(len(viewer) == 1, "cannot find the viewer's process under %s" % shell)
     pid = int(viewer[0])
-    os.kill(pid, signal.SIGTERM)
+    os.kill(pid, signal_number)
     try:
-        wait_for_exit(rc, str(128 + signal.SIGTERM))
+        wait_for_exit(rc, str(128 + signal_number))
     except Failed:
         os.kill(pid, signal.SIGKILL)  # a viewer that did not end must not stay behind
         raise
     with open(modes) as f:
         flags = f.read().split()
-    check("icanon" in flags and "echo" in flags, "the terminal modes were not put back")
+    check("icanon" in flags and "echo" in flags,
+          "the terminal modes were not put back after signal %d" % signal_number)
+    kill_server()
+
+
+def pane_modes():
+    tty = tmux("display-message", "-p", "#{pane_tty}").stdout.strip()
+    return set(subprocess.run(["stty", "-a", "-F", tty], capture_output=True,
+                              text=True).stdout.split())
+
+
+def processes_of(path):
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            if entry.isdigit() and os.readlink("/proc/%s/exe" % entry) == os.path.realpath(path):
+                found.append(int(entry))
+        except OSError:
+            pass  # gone, or not ours to look at
+    return found
+
+
+def process_state(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
+def run_stopped_and_continued(workdir):
+    """A stop gives the terminal back; a continue takes it again and draws the screen anew.
+    The viewer runs as a job of a shell with job control (the kernel ignores a stop in a group
+    with no parent to report to); the shell continues it with fg once the file go-on exists."""
+    go_on = os.path.join(workdir, "go-on")
+    job = "set -m; %s; while [ ! -e %s ]; do sleep 0.05; done; fg" % (
+        shlex.quote(USERGUIDE), shlex.quote(go_on))
+    rc = start("bash -c %s" % shlex.quote(job), workdir)
+    wait_until("the main menu", shows(MAIN_MENU[-1]), 5)
+    type_line("x")
+    question = "Do you want to quit program Y or N  ?"
+    wait_until("the quit question", lambda r: r[0].startswith(question))
+    viewer = processes_of(USERGUIDE)
+    check(len(viewer) == 1, "cannot find the viewer's process")
+    os.kill(viewer[0], signal.SIGTSTP)
+    wait_until("the viewer to stop and the shell to say so",
+               lambda r: process_state(viewer[0]) == "T" and any("Stopped" in row for row in r))
+    check({"icanon", "echo"} <= pane_modes(), "the terminal modes were not put back at the stop")
+    open(go_on, "w").close()
+    rows = wait_until("the question drawn again",
+                      lambda r: r[0].startswith(question) and not any("Stopped" in row for row in r))
+    check({"-icanon", "-echo"} <= pane_modes(), "the key modes were not taken again")
+    check(colours()[0][0] == ("93", "44"), "the screen drawn again is not yellow on blue")
+    tmux("send-keys", "-l", "y")
+    wait_for_exit(rc)
     kill_server()
 
 
@@ -247,8 +299,11 @@ def main():
             run_on_terminal(workdir)
         with tempfile.TemporaryDirectory() as workdir:
             run_with_pages_redirected(workdir)
+        for signal_number in (signal.SIGTERM, signal.SIGSEGV, signal.SIGABRT):
+            with tempfile.TemporaryDirectory() as workdir:
+                run_ended_by_signal(workdir, signal_number)
         with tempfile.TemporaryDirectory() as workdir:
-            run_ended_by_signal(workdir)
+            run_stopped_and_continued(workdir)
     except (Failed, subprocess.TimeoutExpired) as failure:
         print("FAIL:", failure)
         print("0 passed, 1 failed")
