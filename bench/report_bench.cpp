@@ -18,7 +18,7 @@
 
 #include "clubbook/core/chess_files.h"
 #include "clubbook/core/chess_tables.h"
-#include "clubbook/core/report_runs.h"
+#include "clubbook/core/report_print.h"
 #include "clubbook/platform/error_report.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"
@@ -144,8 +144,8 @@ void set_device(const char* device) {
   cb::write_record(cb::record_number());
 }
 
-void print_report(void (*run)()) {
-  run();
+void print_on_printer(cb::ReportKind kind) {
+  cb::print_report(kind);
   cb::printer_close();
   std::filesystem::remove("REPORT.PRN");
 }
@@ -177,23 +177,24 @@ int main(int argc, char** argv) {
 
   struct Report {
     const char* name;
-    void (*run)();
+    cb::ReportKind kind;
     double walk;
   };
-  const Report reports[] = {{"club games analysis", cb::run_club_analysis, club_walk},
-                            {"club games summary", cb::run_club_summary, club_walk},
-                            {"personal games analysis", cb::run_personal_analysis, personal_walk},
-                            {"personal games summary", cb::run_personal_summary, personal_walk}};
+  const Report reports[] = {
+      {"club games analysis", cb::ReportKind::kClubAnalysis, club_walk},
+      {"club games summary", cb::ReportKind::kClubSummary, club_walk},
+      {"personal games analysis", cb::ReportKind::kPersonalAnalysis, personal_walk},
+      {"personal games summary", cb::ReportKind::kPersonalSummary, personal_walk}};
   std::printf("%-26s %10s %10s %7s %12s %7s   (best of %d)\n", "report", "printer s", "walk s",
               "ratio", "in memory s", "ratio", kRuns);
   for (const Report& r : reports) {
     set_device("1");
-    double printed = best_of([&] { print_report(r.run); });
+    double printed = best_of([&] { print_on_printer(r.kind); });
     // Device 2 sends the screen columns to standard output, here collected in memory: the
     // report's own work without the printer's writes.
     set_device("2");
     double in_memory = best_of([&] {
-      r.run();
+      cb::print_report(r.kind);
       static_cast<cb::HeadlessBackend*>(cb::platform_backend())->stdout_bytes.clear();
     });
     std::printf("%-26s %10.3f %10.3f %7.2f %12.3f %7.2f\n", r.name, printed, r.walk,

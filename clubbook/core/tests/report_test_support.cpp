@@ -12,7 +12,7 @@
 #include "clubbook/core/chess_files.h"
 #include "clubbook/core/chess_tables.h"
 #include "clubbook/core/notice.h"
-#include "clubbook/core/report_runs.h"
+#include "clubbook/core/report_print.h"
 #include "clubbook/platform/printer.h"
 #include "clubbook/platform/video_memory.h"
 #include "clubbook/store/store.h"
@@ -165,14 +165,14 @@ void ReportTest::append_options(const ReportCase& c) {
 }
 
 void ReportTest::run_report(const std::string& report) {
-  static const std::map<std::string, void (*)()> runs = {
-      {"club_analysis", run_club_analysis},
-      {"club_summary", run_club_summary},
-      {"personal_analysis", run_personal_analysis},
-      {"personal_summary", run_personal_summary}};
-  auto run = runs.find(report);
-  ASSERT_NE(run, runs.end()) << report;
-  run->second();
+  static const std::map<std::string, ReportKind> kinds = {
+      {"club_analysis", ReportKind::kClubAnalysis},
+      {"club_summary", ReportKind::kClubSummary},
+      {"personal_analysis", ReportKind::kPersonalAnalysis},
+      {"personal_summary", ReportKind::kPersonalSummary}};
+  auto kind = kinds.find(report);
+  ASSERT_NE(kind, kinds.end()) << report;
+  print_report(kind->second);
 }
 
 void ReportTest::keys(int count) {
