@@ -1,0 +1,15 @@
+// The club's files as one service that the screens, the command line, the benchmarks and the
+// tests share: the table store and the window table set up as the program runs them, then the
+// three tables with their four index files and field references (chess_tables()).
+#pragma once
+
+namespace cb {
+
+// A fresh table store and window table, sized as the program sizes them.
+void club_session_start();
+
+// club_session_start, then the tables opened as at start-up. A file that cannot be opened has
+// been reported through the installed error reporter; its references stay invalid.
+void club_open();
+
+}  // namespace cb

@@ -1,0 +1,59 @@
+#include "clubbook/core/command_problems.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "clubbook/ui/error_messages.h"
+
+namespace cb {
+
+namespace {
+
+constexpr int kReadingFile = 140;
+
+bool names_index_file(const std::string& text) {
+  return text.size() > 4 && text.compare(text.size() - 4, 4, ".NDX") == 0;
+}
+
+}  // namespace
+
+ProblemCollector::ProblemCollector() {
+  replaced_ = set_error_reporter([this](int number, const std::vector<std::string>& texts) {
+    problems_.push_back({number, texts});
+    return 0;
+  });
+}
+
+ProblemCollector::~ProblemCollector() {
+  set_error_reporter(std::move(replaced_));
+}
+
+bool ProblemCollector::only_damaged_indexes() const {
+  for (const ReportedProblem& p : problems_) {
+    if (p.number != kReadingFile || p.texts.empty() || !names_index_file(p.texts[0])) return false;
+  }
+  return true;
+}
+
+void ProblemCollector::print_and_clear() {
+  for (const ReportedProblem& p : problems_) std::fprintf(stderr, "%s\n", problem_line(p).c_str());
+  std::fflush(stderr);
+  problems_.clear();
+}
+
+std::string problem_line(const ReportedProblem& problem) {
+  const char* message = error_message(problem.number);
+  std::string line;
+  std::size_t next = 0;
+  if (!problem.texts.empty()) {
+    line = problem.texts[0] + ": ";
+    next = 1;
+  }
+  std::string text = message ? message : "Error";
+  if (!text.empty() && text.back() == ':') text.pop_back();
+  line += text;
+  for (; next < problem.texts.size(); ++next) line += ": " + problem.texts[next];
+  return line + " (error " + std::to_string(problem.number) + ")";
+}
+
+}  // namespace cb

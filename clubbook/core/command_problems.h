@@ -1,0 +1,41 @@
+// The command line's error reporter: every failure the store, the evaluator and the
+// conversions report is kept (no window, no key wait) and printed on standard error as one
+// line naming its file: "CHESS2.DBF: Opening File (error 120)".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "clubbook/platform/error_report.h"
+
+namespace cb {
+
+struct ReportedProblem {
+  int number;
+  std::vector<std::string> texts;
+};
+
+class ProblemCollector {
+ public:
+  ProblemCollector();  // installs itself as the error reporter
+  ~ProblemCollector();
+  ProblemCollector(const ProblemCollector&) = delete;
+  ProblemCollector& operator=(const ProblemCollector&) = delete;
+
+  bool any() const { return !problems_.empty(); }
+  // Whether every problem so far is the damage of an index file found at its opening, which
+  // a reindex mends.
+  bool only_damaged_indexes() const;
+  // Prints each problem on standard error and forgets them.
+  void print_and_clear();
+  void clear() { problems_.clear(); }
+
+ private:
+  std::vector<ReportedProblem> problems_;
+  ErrorReporter replaced_;
+};
+
+// "FILE: Message: more (error N)".
+std::string problem_line(const ReportedProblem& problem);
+
+}  // namespace cb
