@@ -218,6 +218,19 @@ int run_command(const CLI::App& app, const Arguments& a) {
   return close_club(problems, result);
 }
 
+// The word standing where a command should be, when it is none of the commands.
+std::optional<std::string> unknown_command(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word == "-C") {
+      ++i;
+    } else if (!word.empty() && word[0] != '-') {
+      return word;
+    }
+  }
+  return std::nullopt;
+}
+
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "clubbook: %s\n%s", message.c_str(), kUsage);
   return kExitUsage;
@@ -239,7 +252,9 @@ int command_line_main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
       return app.exit(e);
     } catch (const CLI::ParseError& e) {
-      return usage_error(e.what());
+      std::optional<std::string> unknown =
+          app.get_subcommands().empty() ? unknown_command(argc, argv) : std::nullopt;
+      return usage_error(unknown ? "unknown command: " + *unknown : e.what());
     }
     return run_command(app, arguments);
   } catch (const UsageError& e) {

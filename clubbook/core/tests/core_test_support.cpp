@@ -111,8 +111,7 @@ std::vector<std::vector<std::string>> error_window_screens(
 const std::vector<ChessTableFiles> kChessTableFiles = {
     {"CHESS1", {"CH1"}}, {"CHESS2", {"CH2", "CH3"}}, {"CHESS3", {"CH4"}}};
 
-void append_values(const std::vector<std::pair<std::string, std::string>>& values) {
-  go_record(0);
+void put_values(const std::vector<std::pair<std::string, std::string>>& values) {
   for (const auto& [name, text] : values) {
     FieldRef field = field_ref(name);
     ASSERT_TRUE(field.valid()) << name;
@@ -126,6 +125,11 @@ void append_values(const std::vector<std::pair<std::string, std::string>>& value
     }
     std::memcpy(field_raw(field), cell.data(), width);
   }
+}
+
+void append_values(const std::vector<std::pair<std::string, std::string>>& values) {
+  go_record(0);
+  put_values(values);
   ASSERT_GE(append_record(), 0);
 }
 

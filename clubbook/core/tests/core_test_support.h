@@ -78,6 +78,8 @@ extern const std::vector<ChessTableFiles> kChessTableFiles;
 // Appends a record to the selected table: the named fields from texts (numbers right-aligned),
 // the rest blank.
 void append_values(const std::vector<std::pair<std::string, std::string>>& values);
+// Puts the named fields into the selected table's record buffer, as append_values does.
+void put_values(const std::vector<std::pair<std::string, std::string>>& values);
 
 // The program's files, empty, in the current directory, then a few records: the options
 // record, three club games and two personal games.
