@@ -5,7 +5,8 @@
 
 namespace cb {
 
-// A fresh table store and window table, sized as the program sizes them.
+// A fresh table store and window table, sized as the program sizes them. The window table
+// installs the error window as the error reporter: a caller with its own installs it after.
 void club_session_start();
 
 // club_session_start, then the tables opened as at start-up. A file that cannot be opened has

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "clubbook/core/chess_tables.h"
 #include "clubbook/core/club_check.h"
 #include "clubbook/core/club_grades.h"
 #include "clubbook/core/club_reindex.h"
@@ -88,11 +89,14 @@ void add_int16(CLI::App* command, const char* name, std::optional<std::int16_t>&
 }
 
 void define_report(CLI::App& app, ReportArguments& a) {
-  CLI::App* report = app.add_subcommand(
-      "report", "Print a report to standard output, as the printer gets it");
-  report->add_option("KIND", a.kind, "club-analysis, club-summary, personal-analysis or personal-summary")
+  CLI::App* report =
+      app.add_subcommand("report", "Print a report to standard output, as the printer gets it");
+  report
+      ->add_option("KIND", a.kind,
+                   "club-analysis, club-summary, personal-analysis or personal-summary")
       ->required()
-      ->check(CLI::IsMember({"club-analysis", "club-summary", "personal-analysis", "personal-summary"}));
+      ->check(CLI::IsMember(
+          {"club-analysis", "club-summary", "personal-analysis", "personal-summary"}));
   add_int16(report, "--from", a.from, "First player (or game) number of the range");
   add_int16(report, "--to", a.to, "Last number of the range");
   add_int16(report, "--movement", a.movement, "Added for a win, taken off for a loss");
@@ -123,7 +127,7 @@ void define_commands(CLI::App& app, Arguments& a) {
 
 // The files of the folder, opened; 1 after printing why they cannot be used.
 int open_club(ProblemCollector& problems, bool damaged_indexes_allowed) {
-  club_open();
+  chess_tables_open();
   if (!problems.any()) return kExitDone;
   if (damaged_indexes_allowed && problems.only_damaged_indexes()) {
     problems.clear();
@@ -153,8 +157,9 @@ int run_report(const ReportArguments& a) {
   overrides.pause = 0;
   overrides.handle = kHandleStdout;
   ReportStreamSink sink(STDOUT_FILENO, a.utf8);
-  ByteSink replaced = handle_redirect(
-      kHandleStdout, [&sink](const void* bytes, std::size_t count) { return sink.take(bytes, count); });
+  ByteSink replaced = handle_redirect(kHandleStdout, [&sink](const void* bytes, std::size_t count) {
+    return sink.take(bytes, count);
+  });
   print_report(kReportKinds.at(a.kind), overrides);
   handle_redirect(kHandleStdout, std::move(replaced));
   if (!sink.finish()) {
@@ -208,6 +213,7 @@ int run_command(const CLI::App& app, const Arguments& a) {
     std::fprintf(stderr, "clubbook: %s: %s\n", a.directory.c_str(), std::strerror(errno));
     return kExitUnusable;
   }
+  club_session_start();  // the window table installs the error window as the reporter
   ProblemCollector problems;
   if (int opened = open_club(problems, command == "reindex"); opened != kExitDone) return opened;
   int result = kExitDone;

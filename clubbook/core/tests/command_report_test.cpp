@@ -23,51 +23,89 @@ struct Options {
 
 struct CommandReportCase {
   const char* name;
-  const char* kind;            // the command's KIND
-  int (*action)();             // the main menu's action
-  Options printed;             // the options record of the interactive run (the printer)
-  Options stored;              // the record the command runs on
+  const char* kind;  // the command's KIND
+  int (*action)();   // the main menu's action
+  Options printed;   // the options record of the interactive run (the printer)
+  Options stored;    // the record the command runs on
   std::vector<std::string> flags;
 };
 
-void PrintTo(const CommandReportCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommandReportCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const Options kPrinter = {"2", "5", "20", "0", "1", "50"};
 const Options kPersonalPrinter = {"2", "9", "14", "0", "1", "50"};
 
 const CommandReportCase kCases[] = {
     // The record's device and pause do not matter: the command prints as the printer, unpaused.
-    {"club_analysis_screen_record", "club-analysis", club_analysis_report, kPrinter,
-     {"2", "5", "20", "1", "0", "50"}, {}},
-    {"club_analysis_flags", "club-analysis", club_analysis_report,
-     {"1", "999", "12", "0", "1", "40"}, {"3", "4", "54", "0", "2", "50"},
+    {"club_analysis_screen_record",
+     "club-analysis",
+     club_analysis_report,
+     kPrinter,
+     {"2", "5", "20", "1", "0", "50"},
+     {}},
+    {"club_analysis_flags",
+     "club-analysis",
+     club_analysis_report,
+     {"1", "999", "12", "0", "1", "40"},
+     {"3", "4", "54", "0", "2", "50"},
      {"--from", "1", "--to", "999", "--page-length", "12", "--movement", "40"}},
-    {"club_summary_screen_record", "club-summary", club_summary_report,
-     {"2", "5", "14", "0", "1", "50"}, {"2", "5", "14", "0", "0", "50"}, {}},
-    {"club_summary_broken_player", "club-summary", club_summary_report,
-     {"2", "5", "18", "0", "1", "50"}, {"2", "5", "54", "1", "1", "50"}, {"--page-length", "18"}},
-    {"club_summary_no_player", "club-summary", club_summary_report,
-     {"7", "8", "54", "0", "1", "50"}, {"1", "999", "54", "0", "0", "50"},
+    {"club_summary_screen_record",
+     "club-summary",
+     club_summary_report,
+     {"2", "5", "14", "0", "1", "50"},
+     {"2", "5", "14", "0", "0", "50"},
+     {}},
+    {"club_summary_broken_player",
+     "club-summary",
+     club_summary_report,
+     {"2", "5", "18", "0", "1", "50"},
+     {"2", "5", "54", "1", "1", "50"},
+     {"--page-length", "18"}},
+    {"club_summary_no_player",
+     "club-summary",
+     club_summary_report,
+     {"7", "8", "54", "0", "1", "50"},
+     {"1", "999", "54", "0", "0", "50"},
      {"--from", "7", "--to", "8"}},
-    {"personal_analysis_device2_record", "personal-analysis", personal_analysis_report,
-     kPersonalPrinter, {"2", "9", "14", "0", "2", "50"}, {}},
-    {"personal_analysis_wide_movement", "personal-analysis", personal_analysis_report,
-     {"7", "8", "54", "0", "1", "9999"}, {"7", "8", "54", "0", "1", "50"}, {"--movement", "9999"}},
-    {"personal_summary_paused_record", "personal-summary", personal_summary_report,
-     {"2", "9", "8", "0", "1", "50"}, {"2", "9", "8", "1", "1", "50"}, {}},
-    {"personal_summary_no_game", "personal-summary", personal_summary_report,
-     {"20", "30", "54", "0", "1", "50"}, {"1", "9", "54", "0", "0", "50"},
+    {"personal_analysis_device2_record",
+     "personal-analysis",
+     personal_analysis_report,
+     kPersonalPrinter,
+     {"2", "9", "14", "0", "2", "50"},
+     {}},
+    {"personal_analysis_wide_movement",
+     "personal-analysis",
+     personal_analysis_report,
+     {"7", "8", "54", "0", "1", "9999"},
+     {"7", "8", "54", "0", "1", "50"},
+     {"--movement", "9999"}},
+    {"personal_summary_paused_record",
+     "personal-summary",
+     personal_summary_report,
+     {"2", "9", "8", "0", "1", "50"},
+     {"2", "9", "8", "1", "1", "50"},
+     {}},
+    {"personal_summary_no_game",
+     "personal-summary",
+     personal_summary_report,
+     {"20", "30", "54", "0", "1", "50"},
+     {"1", "9", "54", "0", "0", "50"},
      {"--from", "20", "--to", "30"}},
     // The flag's 0 turns page breaks off: as a page longer than the report.
-    {"club_analysis_no_page_breaks", "club-analysis", club_analysis_report,
-     {"1", "999", "99", "0", "1", "50"}, {"1", "999", "5", "0", "1", "50"},
+    {"club_analysis_no_page_breaks",
+     "club-analysis",
+     club_analysis_report,
+     {"1", "999", "99", "0", "1", "50"},
+     {"1", "999", "5", "0", "1", "50"},
      {"--page-length", "0"}},
 };
 
 std::vector<std::pair<std::string, std::string>> option_values(const Options& o) {
-  return {{"OPTION", "1"},         {"YOURN", o.yourn}, {"FROM_NO", o.from_no},
-          {"TO_NO", o.to_no},      {"MOVEMENT", o.movement}, {"PAGE", o.page},
-          {"PAUSE", o.pause},      {"REPTYPE", o.reptype}};
+  return {{"OPTION", "1"},    {"YOURN", o.yourn},       {"FROM_NO", o.from_no},
+          {"TO_NO", o.to_no}, {"MOVEMENT", o.movement}, {"PAGE", o.page},
+          {"PAUSE", o.pause}, {"REPTYPE", o.reptype}};
 }
 
 class CommandReportTest : public ReportTest {

@@ -9,8 +9,8 @@
 namespace cb::test {
 
 struct ProgramRun {
-  int exit_code = -1;    // -1 when it did not exit normally
-  int signal = 0;        // the signal that ended it, or 0
+  int exit_code = -1;  // -1 when it did not exit normally
+  int signal = 0;      // the signal that ended it, or 0
   std::string out;
   std::string err;
 };
