@@ -1,6 +1,8 @@
 #include "clubbook/core/command_problems.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "clubbook/ui/error_messages.h"
@@ -11,8 +13,17 @@ namespace {
 
 constexpr int kReadingFile = 140;
 
+bool ends_with(const std::string& text, const char* end) {
+  std::size_t length = std::strlen(end);
+  return text.size() > length && text.compare(text.size() - length, length, end) == 0;
+}
+
 bool names_index_file(const std::string& text) {
-  return text.size() > 4 && text.compare(text.size() - 4, 4, ".NDX") == 0;
+  return ends_with(text, ".NDX");
+}
+
+bool names_file(const ReportedProblem& p) {
+  return !p.texts.empty() && (ends_with(p.texts[0], ".DBF") || names_index_file(p.texts[0]));
 }
 
 }  // namespace
@@ -35,8 +46,14 @@ bool ProblemCollector::only_damaged_indexes() const {
   return true;
 }
 
+// A table that could not be opened has its field names looked up all the same, each failing in
+// its turn: once a file is named, the problems that name none follow from it.
 void ProblemCollector::print_and_clear() {
-  for (const ReportedProblem& p : problems_) std::fprintf(stderr, "%s\n", problem_line(p).c_str());
+  bool file_named = std::any_of(problems_.begin(), problems_.end(), names_file);
+  for (const ReportedProblem& p : problems_) {
+    if (file_named && !names_file(p)) continue;
+    std::fprintf(stderr, "%s\n", problem_line(p).c_str());
+  }
   std::fflush(stderr);
   problems_.clear();
 }

@@ -26,7 +26,8 @@ class ProblemCollector {
   // Whether every problem so far is the damage of an index file found at its opening, which
   // a reindex mends.
   bool only_damaged_indexes() const;
-  // Prints each problem on standard error and forgets them.
+  // Prints each problem on standard error and forgets them; once a file is named, the problems
+  // that name none (the field look-ups of a table that did not open) are left out.
   void print_and_clear();
   void clear() { problems_.clear(); }
 

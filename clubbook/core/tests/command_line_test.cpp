@@ -300,7 +300,7 @@ TEST_F(CommandLineTest, UnusableTablesExit1NamingTheFileAndWriteNothing) {
       command.insert(command.begin(), {"-C", spoiled.path()});
       ProgramRun run = run_clubbook(command);
       EXPECT_EQ(run.exit_code, 1) << c.name << " " << command[2] << run.err;
-      EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << " " << command[2] << run.err;
+      EXPECT_EQ(run.err, std::string(c.says) + "\n") << c.name << " " << command[2];
       EXPECT_EQ(run.out, "") << c.name << " " << command[2];
     }
     EXPECT_EQ(folder_bytes(spoiled.path()), before) << c.name;
@@ -321,8 +321,10 @@ TEST_F(CommandLineTest, TablesHeldByARunningClubbookAreNotUsed) {
                                            {"reindex"}}) {
     ProgramRun run = clubbook(command);
     EXPECT_EQ(run.exit_code, 1) << command[0] << run.err;
-    EXPECT_NE(run.err.find("CHESS1.DBF: Locking a File (error 400)"), std::string::npos)
-        << command[0] << run.err;
+    EXPECT_EQ(run.err,
+              "CHESS1.DBF: Locking a File (error 400)\nCHESS2.DBF: Locking a File (error 400)\n"
+              "CHESS3.DBF: Locking a File (error 400)\n")
+        << command[0];
     EXPECT_EQ(run.out, "") << command[0];
   }
   EXPECT_EQ(folder_bytes(dir_.path()), before);
