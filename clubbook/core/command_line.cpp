@@ -215,6 +215,7 @@ int run_command(const CLI::App& app, const Arguments& a) {
   }
   club_session_start();  // the window table installs the error window as the reporter
   ProblemCollector problems;
+  if (command != "reindex") store_open_for_reading_only();
   if (int opened = open_club(problems, command == "reindex"); opened != kExitDone) return opened;
   int result = kExitDone;
   if (command == "report") result = run_report(a.report);

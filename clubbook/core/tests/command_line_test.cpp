@@ -330,6 +330,27 @@ TEST_F(CommandLineTest, TablesHeldByARunningClubbookAreNotUsed) {
   EXPECT_EQ(folder_bytes(dir_.path()), before);
 }
 
+// The commands that only read open the tables for reading, with shared locks: they run beside
+// each other, and a program that writes is kept out while they read.
+TEST_F(CommandLineTest, ReadingCommandsShareTheTablesWithOtherReaders) {
+  club_session_start();
+  store_open_for_reading_only();
+  chess_tables_open();  // another reader, as a command still running would be
+  ASSERT_GE(chess_tables().chess3, 0);
+  auto before = folder_bytes(dir_.path());
+
+  for (std::vector<std::string> command :
+       {std::vector<std::string>{"report", "club-summary"}, {"grades"}, {"check"}}) {
+    ProgramRun run = clubbook(command);
+    EXPECT_EQ(run.exit_code, 0) << command[0] << run.err;
+  }
+  ProgramRun reindex = clubbook({"reindex"});
+  EXPECT_EQ(reindex.exit_code, 1);
+  EXPECT_NE(reindex.err.find("CHESS1.DBF: Locking a File (error 400)"), std::string::npos)
+      << reindex.err;
+  EXPECT_EQ(folder_bytes(dir_.path()), before);
+}
+
 TEST_F(CommandLineTest, CheckOfSoundFilesSaysNothingAndChangesNoByte) {
   auto before = folder_bytes(dir_.path());
   ProgramRun run = clubbook({"check"});
@@ -341,7 +362,7 @@ TEST_F(CommandLineTest, CheckOfSoundFilesSaysNothingAndChangesNoByte) {
 
 // Games appended with CHESS2's indexes closed: neither index knows them until a reindex.
 void append_unindexed_games(int count) {
-  store_init(3, 4, 50, 1000, 200000);
+  club_session_start();
   ASSERT_GE(table_open("CHESS2"), 0);
   for (int n = 0; n < count; ++n) {
     append_values({{"PLAYER", "8"},
