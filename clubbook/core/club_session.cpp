@@ -17,8 +17,12 @@ constexpr int kWindowSlots = 5;
 
 }  // namespace
 
+int club_store_start() {
+  return store_init(kTableSlots, kIndexSlots, kIndexBlocks, kExpressionWorkArea, kMemoryReserve);
+}
+
 void club_session_start() {
-  store_init(kTableSlots, kIndexSlots, kIndexBlocks, kExpressionWorkArea, kMemoryReserve);
+  club_store_start();
   windows_init(kWindowSlots, 0, 0);
 }
 

@@ -5,8 +5,12 @@
 
 namespace cb {
 
-// A fresh table store and window table, sized as the program sizes them. The window table
-// installs the error window as the error reporter: a caller with its own installs it after.
+// A fresh table store sized as the program sizes it (3 tables, 4 index files, 50 index
+// blocks, a 1000-byte expression work area, a 200000-byte memory reserve). 0, or -1.
+int club_store_start();
+
+// club_store_start and a fresh window table. The window table installs the error window as
+// the error reporter: a caller with its own installs it after.
 void club_session_start();
 
 // club_session_start, then the tables opened as at start-up. A file that cannot be opened has

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "clubbook/core/chess_files.h"
+#include "clubbook/core/club_session.h"
 #include "clubbook/core/main_menu.h"
 #include "clubbook/platform/cp437.h"
 #include "clubbook/store/store.h"
@@ -135,7 +136,7 @@ void append_values(const std::vector<std::pair<std::string, std::string>>& value
 
 void make_small_club() {
   ASSERT_EQ(create_chess_files(".", {1991, 5, 23}), 0);
-  store_init(3, 4, 50, 1000, 200000);
+  club_store_start();
   table_open("CHESS1");
   index_open("CH1");
   append_values({{"OPTION", "1"},

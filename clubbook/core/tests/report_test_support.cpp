@@ -11,6 +11,7 @@
 
 #include "clubbook/core/chess_files.h"
 #include "clubbook/core/chess_tables.h"
+#include "clubbook/core/club_session.h"
 #include "clubbook/core/notice.h"
 #include "clubbook/core/report_print.h"
 #include "clubbook/platform/printer.h"
@@ -135,7 +136,7 @@ void ReportTest::SetUp() {
   entry_fields_reset();
   store_reset();
   ASSERT_EQ(create_chess_files(".", {1991, 5, 23}), 0);
-  ASSERT_EQ(store_init(3, 4, 50, 1000, 200000), 0);
+  ASSERT_EQ(club_store_start(), 0);
   windows_init(5, 0, 0);
   errors_.emplace();
   chess_tables_open();
