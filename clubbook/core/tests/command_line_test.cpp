@@ -60,14 +60,7 @@ void make_grading_club() {
   ASSERT_EQ(create_chess_files(".", {2020, 1, 1}), 0);
   club_open();
   table_select(chess_tables().chess1);
-  append_values({{"OPTION", "1"},
-                 {"YOURN", "Sec Retary"},
-                 {"FROM_NO", "1"},
-                 {"TO_NO", "999"},
-                 {"MOVEMENT", "50"},
-                 {"PAGE", "54"},
-                 {"PAUSE", "0"},
-                 {"REPTYPE", "0"}});
+  append_options_record("Sec Retary");
   table_select(chess_tables().chess2);
   int game_no = 0;
   for (const Game& g : kGames) {

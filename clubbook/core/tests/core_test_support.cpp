@@ -134,19 +134,23 @@ void append_values(const std::vector<std::pair<std::string, std::string>>& value
   ASSERT_GE(append_record(), 0);
 }
 
-void make_small_club() {
-  ASSERT_EQ(create_chess_files(".", {1991, 5, 23}), 0);
-  club_store_start();
-  table_open("CHESS1");
-  index_open("CH1");
+void append_options_record(const std::string& user_name) {
   append_values({{"OPTION", "1"},
-                 {"YOURN", "A. Reader"},
+                 {"YOURN", user_name},
                  {"FROM_NO", "1"},
                  {"TO_NO", "999"},
                  {"MOVEMENT", "50"},
                  {"PAGE", "54"},
                  {"PAUSE", "0"},
                  {"REPTYPE", "0"}});
+}
+
+void make_small_club() {
+  ASSERT_EQ(create_chess_files(".", {1991, 5, 23}), 0);
+  club_store_start();
+  table_open("CHESS1");
+  index_open("CH1");
+  append_options_record("A. Reader");
   table_open("CHESS2");
   index_open("CH2");
   index_open("CH3");
