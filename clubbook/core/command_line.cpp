@@ -85,7 +85,7 @@ std::string stored_date_of(const std::string& typed, const char* option) {
 
 void add_int16(CLI::App* command, const char* name, std::optional<std::int16_t>& value,
                const char* what, int lowest = -32768) {
-  command->add_option(name, value, what)->check(CLI::Range(lowest, 32767));
+  command->add_option(name, value, what)->check(CLI::Range(lowest, 32767))->option_text("N");
 }
 
 void define_report(CLI::App& app, ReportArguments& a) {
@@ -95,8 +95,8 @@ void define_report(CLI::App& app, ReportArguments& a) {
       ->add_option("KIND", a.kind,
                    "club-analysis, club-summary, personal-analysis or personal-summary")
       ->required()
-      ->check(CLI::IsMember(
-          {"club-analysis", "club-summary", "personal-analysis", "personal-summary"}));
+      ->check(CLI::IsMember(kReportKinds))
+      ->option_text(" ");
   add_int16(report, "--from", a.from, "First player (or game) number of the range");
   add_int16(report, "--to", a.to, "Last number of the range");
   add_int16(report, "--movement", a.movement, "Added for a win, taken off for a loss");
@@ -106,11 +106,14 @@ void define_report(CLI::App& app, ReportArguments& a) {
 
 void define_grades(CLI::App& app, GradesArguments& a) {
   CLI::App* grades = app.add_subcommand("grades", "The club's grading list, best first");
-  grades->add_option("--since", a.since, "Count games from this date on (DD/MM/YYYY)");
-  grades->add_option("--until", a.until, "Count games up to this date (DD/MM/YYYY)");
+  grades->add_option("--since", a.since, "Count games from this date on")
+      ->option_text("DD/MM/YYYY");
+  grades->add_option("--until", a.until, "Count games up to this date (inclusive)")
+      ->option_text("DD/MM/YYYY");
   add_int16(grades, "--movement", a.movement, "Added for a win, taken off for a loss");
-  grades->add_option("--format", a.format, "text, csv or json")
-      ->check(CLI::IsMember({"text", "csv", "json"}));
+  grades->add_option("--format", a.format, "The list as a table, CSV or JSON")
+      ->check(CLI::IsMember(kGradesFormats))
+      ->option_text("text|csv|json");
 }
 
 void define_commands(CLI::App& app, Arguments& a) {

@@ -43,19 +43,6 @@ int report_device_handle(std::int16_t device) {
   return device == kDevicePrinter ? kHandlePrinter : kHandleStdout;
 }
 
-void run_report(ReportKind kind, const ReportRequest& request) {
-  switch (kind) {
-    case ReportKind::kClubAnalysis:
-      return run_club_analysis(request);
-    case ReportKind::kClubSummary:
-      return run_club_summary(request);
-    case ReportKind::kPersonalAnalysis:
-      return run_personal_analysis(request);
-    case ReportKind::kPersonalSummary:
-      return run_personal_summary(request);
-  }
-}
-
 void print_report(ReportKind kind, const ReportOverrides& overrides) {
   ReportRequest request;
   request.window = report_window_open();
