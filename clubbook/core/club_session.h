@@ -3,6 +3,9 @@
 // three tables with their four index files and field references (chess_tables()).
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace cb {
 
 // A fresh table store sized as the program sizes it (3 tables, 4 index files, 50 index
@@ -16,5 +19,13 @@ void club_session_start();
 // club_session_start, then the tables opened as at start-up. A file that cannot be opened has
 // been reported through the installed error reporter; its references stay invalid.
 void club_open();
+
+// The index files that are not open although their table is (a file of another table's, or a
+// key that does not fit the table), each as "CH2.NDX" with its table, "CHESS2.DBF".
+struct UnopenedIndex {
+  std::string index;
+  std::string table;
+};
+std::vector<UnopenedIndex> club_unopened_indexes();
 
 }  // namespace cb

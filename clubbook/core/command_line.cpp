@@ -131,12 +131,18 @@ void define_commands(CLI::App& app, Arguments& a) {
 // The files of the folder, opened; 1 after printing why they cannot be used.
 int open_club(ProblemCollector& problems, bool damaged_indexes_allowed) {
   chess_tables_open();
-  if (!problems.any()) return kExitDone;
+  std::vector<std::string> unexplained;
+  for (const UnopenedIndex& u : club_unopened_indexes()) {
+    if (!problems.names(u.index))
+      unexplained.push_back(u.index + ": cannot be used with " + u.table);
+  }
+  if (!problems.any() && unexplained.empty()) return kExitDone;
   if (damaged_indexes_allowed && problems.only_damaged_indexes()) {
     problems.clear();
     return kExitDone;
   }
   problems.print_and_clear();
+  for (const std::string& line : unexplained) std::fprintf(stderr, "%s\n", line.c_str());
   store_reset();  // nothing more is written
   return kExitUnusable;
 }

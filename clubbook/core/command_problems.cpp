@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "clubbook/store/store.h"
 #include "clubbook/ui/error_messages.h"
 
 namespace cb {
@@ -30,13 +31,19 @@ bool names_file(const ReportedProblem& p) {
 
 ProblemCollector::ProblemCollector() {
   replaced_ = set_error_reporter([this](int number, const std::vector<std::string>& texts) {
-    problems_.push_back({number, texts});
+    problems_.push_back({number, texts, table_name()});
     return 0;
   });
 }
 
 ProblemCollector::~ProblemCollector() {
   set_error_reporter(std::move(replaced_));
+}
+
+bool ProblemCollector::names(const std::string& file) const {
+  return std::any_of(problems_.begin(), problems_.end(), [&file](const ReportedProblem& p) {
+    return !p.texts.empty() && p.texts[0] == file;
+  });
 }
 
 bool ProblemCollector::only_damaged_indexes() const {
@@ -62,8 +69,9 @@ std::string problem_line(const ReportedProblem& problem) {
   const char* message = error_message(problem.number);
   std::string line;
   std::size_t next = 0;
+  if (!names_file(problem) && !problem.table.empty()) line = problem.table + ": ";
   if (!problem.texts.empty()) {
-    line = problem.texts[0] + ": ";
+    line += problem.texts[0] + ": ";
     next = 1;
   }
   std::string text = message ? message : "Error";

@@ -13,6 +13,7 @@ namespace cb {
 struct ReportedProblem {
   int number;
   std::vector<std::string> texts;
+  std::string table;  // the table selected when it was reported ("" for none)
 };
 
 class ProblemCollector {
@@ -30,13 +31,16 @@ class ProblemCollector {
   // that name none (the field look-ups of a table that did not open) are left out.
   void print_and_clear();
   void clear() { problems_.clear(); }
+  // Whether a problem so far names the file ("CH2.NDX").
+  bool names(const std::string& file) const;
 
  private:
   std::vector<ReportedProblem> problems_;
   ErrorReporter replaced_;
 };
 
-// "FILE: Message: more (error N)".
+// "FILE: Message: more (error N)"; a problem that names no file (a field or a key expression
+// that does not fit its table) is given the name of the table it was met in.
 std::string problem_line(const ReportedProblem& problem);
 
 }  // namespace cb

@@ -276,6 +276,16 @@ const UnusableCase kUnusable[] = {
      "CHESS2.DBF: Opening File (error 120)"},
     {"missing index", [](const std::string& d) { std::filesystem::remove(d + "/CH4.NDX"); },
      "CH4.NDX: Opening File (error 120)"},
+    // An index file of another program's, on a field the table does not have.
+    {"foreign index",
+     [](const std::string& d) {
+       std::filesystem::copy_file(
+           std::string(CORE_TEST_DIR) + "/../../store/tests/fixtures/perl-xbase/ndx-num.ndx",
+           d + "/CH2.NDX", std::filesystem::copy_options::overwrite_existing);
+     },
+     "CHESS2.DBF: FIELD1: Unrecognized Field (error 270)\n"
+     "CHESS2.DBF: field1 : Unrecognized Value in Expression (error 580)\n"
+     "CH2.NDX: cannot be used with CHESS2.DBF"},
     {"damaged table header", [](const std::string& d) { overwrite(d + "/CHESS1.DBF", 0, "\x42"); },
      "CHESS1.DBF: File is not a Database (error 200)"},
 };
