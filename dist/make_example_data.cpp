@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "clubbook/core/chess_files.h"
+#include "clubbook/core/club_session.h"
 #include "clubbook/store/store.h"
 
 namespace {
@@ -194,7 +195,7 @@ bool make_example(const std::string& dir) {
   if (create_chess_files(dir, kReleaseDate) < 0) return false;
   std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(dir);
-  store_init(3, 4, 50, 1000, 200000);
+  club_store_start();
   Sequence seq;
   fill_options();
   fill_club_games(seq);

@@ -1,6 +1,7 @@
 #include "clubbook/core/main_menu.h"
 
 #include "clubbook/core/chess_tables.h"
+#include "clubbook/core/club_reindex.h"
 #include "clubbook/core/entry_actions.h"
 #include "clubbook/core/notice.h"
 #include "clubbook/core/report_actions.h"
@@ -164,15 +165,14 @@ void main_menu() {
 
 int reindex_all() {
   window_clear(-1);
-  // A table that cannot be opened is not rebuilt: its reindex would rebuild the indexes of the
-  // table left selected instead.
-  if (chess_tables_select_options() >= 0) reindex(-1);
-  window_write_string(window_row() + 2, 1, "Reindexing Chess Club please wait");
-  platform_flush();
-  if (table_open("CHESS2") >= 0) reindex(-1);
-  window_write_string(window_row() + 2, 1, "Reindexing  Personal Games  please wait");
-  platform_flush();
-  if (table_open("CHESS3") >= 0) reindex(-1);
+  ReindexProgress progress;
+  progress.before_table = [](int table) {
+    window_write_string(window_row() + 2, 1,
+                        table == 1 ? "Reindexing Chess Club please wait"
+                                   : "Reindexing  Personal Games  please wait");
+    platform_flush();
+  };
+  club_reindex(progress);
   take_off_current_window();
   return 0;
 }

@@ -3,7 +3,7 @@
 #include "clubbook/core/chess_tables.h"
 #include "clubbook/core/entry_screens.h"
 #include "clubbook/core/main_menu.h"
-#include "clubbook/core/report_runs.h"
+#include "clubbook/core/report_print.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/browse_records.h"
 #include "clubbook/ui/window.h"
@@ -19,25 +19,25 @@ void options_review() {
 
 int club_analysis_report() {
   options_review();
-  run_club_analysis();
+  print_report(ReportKind::kClubAnalysis);
   return 0;
 }
 
 int club_summary_report() {
   options_review();
-  run_club_summary();
+  print_report(ReportKind::kClubSummary);
   return 0;
 }
 
 int personal_analysis_report() {
   options_review();
-  run_personal_analysis();
+  print_report(ReportKind::kPersonalAnalysis);
   return 0;
 }
 
 int personal_summary_report() {
   options_review();
-  run_personal_summary();
+  print_report(ReportKind::kPersonalSummary);
   return 0;
 }
 

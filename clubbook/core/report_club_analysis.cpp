@@ -71,10 +71,9 @@ void count_game(ReportState& state) {
 
 }  // namespace
 
-void run_club_analysis() {
+void run_club_analysis(const ReportRequest& request) {
   ReportState state;
-  report_window_open(state);
-  report_start(state);
+  report_start(state, request);
   print_title_block(
       state, {"CHESS CLUB ANALYSIS", "--------------------", "From Player No ", "To Player No "});
   const ChessTables& t = chess_tables();

@@ -75,11 +75,10 @@ void print_title(ReportState& state) {
 
 }  // namespace
 
-void run_club_summary() {
+void run_club_summary(const ReportRequest& request) {
   SummaryRun run;
   ReportState& state = run.state;
-  report_window_open(state);
-  report_start(state);
+  report_start(state, request);
   print_title(state);
   const ChessTables& t = chess_tables();
   range_scan(state, {t.chess2, t.ch2, t.club.player}, [&run] { count_game(run); });

@@ -27,27 +27,6 @@ constexpr int kDateFieldWidth = 10;  // the date and two blanks
 constexpr int kTimeLength = 8;
 constexpr const char* kPrompt = "Press a key to continue";
 
-std::int16_t option_integer(FieldRef field) {
-  return static_cast<std::int16_t>(field_integer(field));
-}
-
-ReportSettings read_settings() {
-  chess_tables_select_options();
-  index_select(index_find("CH1"));
-  seek_number(1);
-  const OptionsFields& f = chess_tables().options;
-  ReportSettings s;
-  s.range_start = option_integer(f.from_no);
-  s.range_end = option_integer(f.to_no);
-  s.page_length = option_integer(f.page);
-  s.pause = option_integer(f.pause);
-  s.device = option_integer(f.reptype);
-  const char* name = field_text(f.yourn);
-  s.user_name.assign(name, strnlen(name, static_cast<std::size_t>(field_width(f.yourn))));
-  s.movement = option_integer(f.movement);
-  return s;
-}
-
 std::string today_text() {
   const char* stored = expr_evaluate_text("date()");
   std::string date = stored ? date_format(stored, "DD/MM/YY") : "";
@@ -76,15 +55,17 @@ bool pausing(const ReportSettings& s) {
 
 }  // namespace
 
-void report_window_open(ReportState& state) {
+int report_window_open() {
   window_clear(-1);
-  state.window = window_define(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight);
+  return window_define(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight);
 }
 
-void report_start(ReportState& state) {
-  state.settings = read_settings();
+void report_start(ReportState& state, const ReportRequest& request) {
+  state.settings = request.settings;
+  state.window = request.window;
+  state.handle = request.handle;
   window_select(state.window);
-  window_output_handle(state.settings.device == kDevicePrinter ? kHandlePrinter : kHandleStdout);
+  window_output_handle(state.handle);
   print_heading(state.settings);
   state.line_counter = kHeadingLines;
   table_select(chess_tables().chess2);
@@ -97,7 +78,7 @@ void report_prompt() {
 
 bool page_check(ReportState& state) {
   const ReportSettings& s = state.settings;
-  if (state.line_counter <= s.page_length) return false;
+  if (!s.page_breaks || state.line_counter <= s.page_length) return false;
   if (s.device == kDeviceScreen) {
     report_prompt();
     state.line_counter = 0;
@@ -118,8 +99,9 @@ void report_end(ReportState& state) {
   if (s.device == kDevicePrinter) {
     if (pausing(s)) printer_pause();
     window_form_feed();
-    printer_close();  // a piped printer command sees the end of the report
   }
+  // A piped printer command sees the end of the report.
+  if (state.handle == kHandlePrinter) printer_close();
   window_deactivate(state.window);
   window_close(state.window);
 }

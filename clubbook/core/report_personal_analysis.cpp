@@ -53,10 +53,9 @@ void count_game(ReportState& state) {
 
 }  // namespace
 
-void run_personal_analysis() {
+void run_personal_analysis(const ReportRequest& request) {
   ReportState state;
-  report_window_open(state);
-  report_start(state);
+  report_start(state, request);
   print_title_block(state, {"PERSONAL CHESS GRADER ANALYSIS", "-------------------------------",
                             "From Game No ", "To Game No "});
   const ChessTables& t = chess_tables();

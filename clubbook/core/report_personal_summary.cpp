@@ -41,10 +41,9 @@ void print_totals(ReportState& state) {
 
 }  // namespace
 
-void run_personal_summary() {
+void run_personal_summary(const ReportRequest& request) {
   ReportState state;
-  report_window_open(state);
-  report_start(state);
+  report_start(state, request);
   print_title_block(state, {"PERSONAL CHESS GRADER SUMMARY", "-------------------------------",
                             "From Game No ", "To Game No "});
   const ChessTables& t = chess_tables();

@@ -9,6 +9,8 @@ set(CB_CORE_REPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/report_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_personal_analysis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_personal_summary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_print.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_runs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_scan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_tally.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_write.cpp

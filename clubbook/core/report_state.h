@@ -20,6 +20,7 @@ struct ReportSettings {
   std::int16_t device = 0;
   std::string user_name;  // the field as stored, trailing blanks included
   std::int16_t movement = 0;
+  bool page_breaks = true;  // false: no page break, whatever the page length
 };
 
 struct ReportTallies {
@@ -39,6 +40,7 @@ struct ReportState {
   std::int16_t previous_key = 0;
   bool first_group = false;  // the first counted game has been met
   int window = -1;           // the report window
+  int handle = -1;           // the DOS handle that receives the stream
 };
 
 }  // namespace cb

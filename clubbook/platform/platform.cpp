@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include "clubbook/platform/console.h"
@@ -22,6 +23,7 @@ struct PlatformState {
   TerminateHandler on_terminate;
   VideoMemory video;
   CursorState cursor;
+  std::map<int, ByteSink> redirected;  // handles whose bytes go to a sink
 };
 
 PlatformState& state() {
@@ -143,6 +145,8 @@ void platform_beep() {
 
 long handle_write(int handle, const void* bytes, std::size_t count) {
   if (count == 0) return 0;
+  auto redirect = state().redirected.find(handle);
+  if (redirect != state().redirected.end()) return redirect->second(bytes, count);
   if (handle == kHandlePrinter) return printer_write(bytes, count);
   if (handle == kHandleStdout) {
     Backend* b = state().backend.get();
@@ -154,6 +158,17 @@ long handle_write(int handle, const void* bytes, std::size_t count) {
   }
   if (handle < 0) return -1;
   return write_fd(handle, bytes, count);
+}
+
+ByteSink handle_redirect(int handle, ByteSink sink) {
+  std::map<int, ByteSink>& redirected = state().redirected;
+  ByteSink previous;
+  if (auto at = redirected.find(handle); at != redirected.end()) {
+    previous = std::move(at->second);
+    redirected.erase(at);
+  }
+  if (sink) redirected.emplace(handle, std::move(sink));
+  return previous;
 }
 
 std::tm platform_local_time() {

@@ -52,6 +52,13 @@ void platform_beep();
 // count written or -1.
 long handle_write(int handle, const void* bytes, std::size_t count);
 
+// A receiver of a handle's bytes in place of its usual target: the command line sends a
+// report's stream to standard output through one. Returns the count taken or -1.
+using ByteSink = std::function<long(const void* bytes, std::size_t count)>;
+// Sends every later write to the handle into the sink (an empty sink restores the usual
+// target); returns the sink it replaces.
+ByteSink handle_redirect(int handle, ByteSink sink);
+
 // Local date and time now.
 std::tm platform_local_time();
 // Bytes of memory the program could still take (for the free-memory figure).

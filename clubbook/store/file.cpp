@@ -111,15 +111,25 @@ File::~File() {
   if (fd_ >= 0) close(fd_);
 }
 
+namespace {
+bool open_for_reading_only = false;
+}  // namespace
+
+void file_open_for_reading_only(bool reading_only) {
+  open_for_reading_only = reading_only;
+}
+
 std::unique_ptr<File> File::open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = ::open(path.c_str(), (open_for_reading_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info = {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     return nullptr;
   }
-  return std::unique_ptr<File>(new File(fd, path));
+  std::unique_ptr<File> file(new File(fd, path));
+  file->reading_only_ = open_for_reading_only;
+  return file;
 }
 
 std::unique_ptr<File> File::create(const std::string& path) {
@@ -194,7 +204,7 @@ bool File::sync() {
 
 bool File::lock_whole(bool wait) {
   if (locked_) return true;
-  locked_ = set_lock(fd_, F_WRLCK, wait);
+  locked_ = set_lock(fd_, reading_only_ ? F_RDLCK : F_WRLCK, wait);
   return locked_;
 }
 

@@ -24,6 +24,11 @@ enum class WriteFault {
 // (a short write hits once; a failure or a full disk stays until cleared).
 void file_inject_write_fault(int writes_before, WriteFault fault);
 void file_clear_write_fault();
+
+// Files opened from now on are opened for reading only, and their whole-file lock is a shared
+// (read) lock: other readers may hold it too, a writer's lock excludes it and it excludes a
+// writer's. Off again with false.
+void file_open_for_reading_only(bool reading_only);
 // Whether the injected fault has acted on a write since it was injected.
 bool file_write_fault_met();
 
@@ -49,8 +54,9 @@ class File {
   void prefetch(std::int64_t offset) const;
   bool sync();
 
-  // A write lock over the whole file, held by this open file against every other open of
-  // it (also within this process). false when another holder has it and wait is false.
+  // A write lock over the whole file (a read lock on a file opened for reading only), held by
+  // this open file against every other open of it (also within this process). false when
+  // another holder has it and wait is false.
   bool lock_whole(bool wait);
   bool unlock_whole();
   bool locked() const { return locked_; }
@@ -66,6 +72,7 @@ class File {
   std::string path_;
   std::int64_t size_ = 0;
   bool locked_ = false;
+  bool reading_only_ = false;
   dev_t device_ = 0;
   ino_t inode_ = 0;
   // Reads come from a shared read-only mapping when they fall inside it.

@@ -32,6 +32,10 @@ int store_init(int table_slots, int index_slots, int index_blocks, int expr_work
                long memory_reserve_bytes);
 // Closes every file without writing anything more and forgets all state (tests, shutdown).
 void store_reset();
+// Tables and indexes opened from now on (until store_init or store_reset) are opened for
+// reading only, each table with a shared lock: other readers may open it at the same time, a
+// program that writes may not. Any write then fails with its error.
+void store_open_for_reading_only();
 
 int table_open(std::string_view name);
 int table_select(int table);  // the previously selected table

@@ -7,6 +7,7 @@
 #include "clubbook/expr/expr.h"
 #include "clubbook/platform/error_report.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/store/file.h"
 #include "clubbook/store/file_name.h"
 #include "clubbook/store/store.h"
 #include "clubbook/store/store_state.h"
@@ -106,6 +107,11 @@ int open_index_of_file(StoreState& s, const File& file) {
 void store_reset() {
   if (store_detail::state) expr_set_tables(nullptr);
   store_detail::state.reset();
+  file_open_for_reading_only(false);
+}
+
+void store_open_for_reading_only() {
+  file_open_for_reading_only(true);
 }
 
 int store_init(int table_slots, int index_slots, int /*index_blocks*/, int expr_work_area_bytes,

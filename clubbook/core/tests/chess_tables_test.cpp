@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "clubbook/core/chess_tables.h"
+#include "clubbook/core/club_session.h"
 #include "clubbook/core/main_menu.h"
 #include "clubbook/core/tests/core_test_support.h"
 #include "clubbook/store/file.h"
@@ -18,7 +19,7 @@ class ChessTablesTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    store_init(3, 4, 50, 1000, 200000);
+    club_store_start();
   }
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "clubbook/core/chess_files.h"
+#include "clubbook/core/club_session.h"
 #include "clubbook/core/main_menu.h"
 #include "clubbook/platform/cp437.h"
 #include "clubbook/store/store.h"
@@ -111,8 +112,7 @@ std::vector<std::vector<std::string>> error_window_screens(
 const std::vector<ChessTableFiles> kChessTableFiles = {
     {"CHESS1", {"CH1"}}, {"CHESS2", {"CH2", "CH3"}}, {"CHESS3", {"CH4"}}};
 
-void append_values(const std::vector<std::pair<std::string, std::string>>& values) {
-  go_record(0);
+void put_values(const std::vector<std::pair<std::string, std::string>>& values) {
   for (const auto& [name, text] : values) {
     FieldRef field = field_ref(name);
     ASSERT_TRUE(field.valid()) << name;
@@ -126,22 +126,31 @@ void append_values(const std::vector<std::pair<std::string, std::string>>& value
     }
     std::memcpy(field_raw(field), cell.data(), width);
   }
+}
+
+void append_values(const std::vector<std::pair<std::string, std::string>>& values) {
+  go_record(0);
+  put_values(values);
   ASSERT_GE(append_record(), 0);
 }
 
-void make_small_club() {
-  ASSERT_EQ(create_chess_files(".", {1991, 5, 23}), 0);
-  store_init(3, 4, 50, 1000, 200000);
-  table_open("CHESS1");
-  index_open("CH1");
+void append_options_record(const std::string& user_name) {
   append_values({{"OPTION", "1"},
-                 {"YOURN", "A. Reader"},
+                 {"YOURN", user_name},
                  {"FROM_NO", "1"},
                  {"TO_NO", "999"},
                  {"MOVEMENT", "50"},
                  {"PAGE", "54"},
                  {"PAUSE", "0"},
                  {"REPTYPE", "0"}});
+}
+
+void make_small_club() {
+  ASSERT_EQ(create_chess_files(".", {1991, 5, 23}), 0);
+  club_store_start();
+  table_open("CHESS1");
+  index_open("CH1");
+  append_options_record("A. Reader");
   table_open("CHESS2");
   index_open("CH2");
   index_open("CH3");

@@ -78,6 +78,12 @@ extern const std::vector<ChessTableFiles> kChessTableFiles;
 // Appends a record to the selected table: the named fields from texts (numbers right-aligned),
 // the rest blank.
 void append_values(const std::vector<std::pair<std::string, std::string>>& values);
+// Puts the named fields into the selected table's record buffer, as append_values does.
+void put_values(const std::vector<std::pair<std::string, std::string>>& values);
+
+// Appends to the selected table (CHESS1) the options record: range 1 to 999, movement 50,
+// page 54, no pause, the screen.
+void append_options_record(const std::string& user_name);
 
 // The program's files, empty, in the current directory, then a few records: the options
 // record, three club games and two personal games.

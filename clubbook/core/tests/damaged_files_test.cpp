@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "clubbook/core/club_session.h"
 #include "clubbook/core/main_menu.h"
 #include "clubbook/core/start_up.h"
 #include "clubbook/core/tests/core_test_support.h"
@@ -227,7 +228,7 @@ TEST_P(DamagedFilesTest, StartUpShowsTheErrorWindowAndReindexRepairsTheIndexes) 
 
   // Every index of a table that opens is sound and holds every record.
   ErrorRecorder errors;
-  store_init(3, 4, 50, 1000, 200000);
+  club_store_start();
   for (const ChessTableFiles& table : kChessTableFiles) {
     SCOPED_TRACE(table.name);
     if (table_open(table.name) < 0) continue;

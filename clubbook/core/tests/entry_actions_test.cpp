@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "clubbook/core/chess_tables.h"
+#include "clubbook/core/club_session.h"
 #include "clubbook/core/entry_actions.h"
 #include "clubbook/core/main_menu.h"
 #include "clubbook/core/start_up.h"
@@ -94,7 +95,7 @@ class MissingTableTest : public CoreTest {
  protected:
   void start_without(const char* file) {
     std::remove(file);
-    store_init(3, 4, 50, 1000, 200000);
+    club_store_start();
     windows_init(5, 0, 0);
   }
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "clubbook/core/club_session.h"
 #include "clubbook/core/main_menu.h"
 #include "clubbook/core/start_up.h"
 #include "clubbook/core/tests/core_test_support.h"
@@ -29,7 +30,7 @@ constexpr int kClubGames = 3 + 44;  // the small club's three, then players 10 t
 // open, the last leaf of each index is full, so a key that goes there needs a new block. Added
 // without them, the indexes hold only the first three games.
 void add_club_games(bool with_indexes) {
-  store_init(3, 4, 50, 1000, 200000);
+  club_store_start();
   table_open("CHESS2");
   if (with_indexes) {
     index_open("CH2");
@@ -136,7 +137,7 @@ class FullDiskTest : public CoreTest, public ::testing::WithParamInterface<Case>
 
   // The players of CHESS2's games in record order.
   static std::vector<long> players_on_file() {
-    store_init(3, 4, 50, 1000, 200000);
+    club_store_start();
     std::vector<long> players;
     table_open("CHESS2");
     FieldRef player = field_ref("PLAYER");
@@ -150,7 +151,7 @@ class FullDiskTest : public CoreTest, public ::testing::WithParamInterface<Case>
 
   // Each table is whole and read by dbf_dump; each index checks clean.
   void expect_sound_files() {
-    store_init(3, 4, 50, 1000, 200000);
+    club_store_start();
     ErrorRecorder errors;
     for (const ChessTableFiles& table : kChessTableFiles) {
       SCOPED_TRACE(table.name);

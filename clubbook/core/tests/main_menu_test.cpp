@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "clubbook/core/chess_tables.h"
+#include "clubbook/core/club_session.h"
 #include "clubbook/core/main_menu.h"
 #include "clubbook/core/notice.h"
 #include "clubbook/core/start_up.h"
@@ -266,7 +267,7 @@ TEST_F(MainMenuTest, ReindexShowsEachMessageBeforeTheRebuildOfItsTable) {
   EXPECT_TRUE(club_message_alone);
   EXPECT_TRUE(both_messages);
   // The rebuilt indexes find the records.
-  store_init(3, 4, 50, 1000, 200000);
+  club_store_start();
   chess_tables_open();
   const ChessTables& t = chess_tables();
   table_select(t.chess2);

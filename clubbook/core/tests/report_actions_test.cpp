@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clubbook/core/chess_tables.h"
+#include "clubbook/core/club_session.h"
 #include "clubbook/core/report_actions.h"
 #include "clubbook/core/report_tally.h"
 #include "clubbook/core/tests/report_test_support.h"
@@ -134,7 +135,7 @@ TEST_F(MissingTableReportTest, MissingPersonalGamesCountNoGamesAfterTheStoreHasS
   append_options({"", "", "1", "9", "54", "0", "0", "50", "Pat Example"});
   close_all();
   std::filesystem::remove("CHESS3.DBF");
-  store_init(3, 4, 50, 1000, 200000);
+  club_store_start();
   chess_tables_open();
   keys(2);
 

@@ -11,8 +11,9 @@
 
 #include "clubbook/core/chess_files.h"
 #include "clubbook/core/chess_tables.h"
+#include "clubbook/core/club_session.h"
 #include "clubbook/core/notice.h"
-#include "clubbook/core/report_runs.h"
+#include "clubbook/core/report_print.h"
 #include "clubbook/platform/printer.h"
 #include "clubbook/platform/video_memory.h"
 #include "clubbook/store/store.h"
@@ -135,7 +136,7 @@ void ReportTest::SetUp() {
   entry_fields_reset();
   store_reset();
   ASSERT_EQ(create_chess_files(".", {1991, 5, 23}), 0);
-  ASSERT_EQ(store_init(3, 4, 50, 1000, 200000), 0);
+  ASSERT_EQ(club_store_start(), 0);
   windows_init(5, 0, 0);
   errors_.emplace();
   chess_tables_open();
@@ -165,14 +166,14 @@ void ReportTest::append_options(const ReportCase& c) {
 }
 
 void ReportTest::run_report(const std::string& report) {
-  static const std::map<std::string, void (*)()> runs = {
-      {"club_analysis", run_club_analysis},
-      {"club_summary", run_club_summary},
-      {"personal_analysis", run_personal_analysis},
-      {"personal_summary", run_personal_summary}};
-  auto run = runs.find(report);
-  ASSERT_NE(run, runs.end()) << report;
-  run->second();
+  static const std::map<std::string, ReportKind> kinds = {
+      {"club_analysis", ReportKind::kClubAnalysis},
+      {"club_summary", ReportKind::kClubSummary},
+      {"personal_analysis", ReportKind::kPersonalAnalysis},
+      {"personal_summary", ReportKind::kPersonalSummary}};
+  auto kind = kinds.find(report);
+  ASSERT_NE(kind, kinds.end()) << report;
+  print_report(kind->second);
 }
 
 void ReportTest::keys(int count) {

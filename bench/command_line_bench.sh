@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Whole-process times of the command line on a large club: clubbook report club-summary to
+# /dev/null and clubbook grades, measured with hyperfine (Debian's hyperfine package).
+#
+#   bench/command_line_bench.sh [build-dir] [records]   (default build, 300000 games)
+set -euo pipefail
+build=${1:-build}
+records=${2:-300000}
+for tool in "$build/bench/large_club" "$build/clubbook/core/clubbook"; do
+  [ -x "$tool" ] || { echo "build first: $tool is missing" >&2; exit 1; }
+done
+command -v hyperfine >/dev/null || { echo "needs hyperfine: apt-get install hyperfine" >&2; exit 1; }
+club=$(mktemp -d "${TMPDIR:-/tmp}/cb_command_line_bench.XXXXXX")
+trap 'rm -rf "$club"' EXIT
+echo "building a club of $records games in $club ..."
+"$build/bench/large_club" "$club" "$records"
+clubbook=$(realpath "$build/clubbook/core/clubbook")
+hyperfine --warmup 1 --runs 5 \
+  "$clubbook -C $club report club-summary > /dev/null" \
+  "$clubbook -C $club report club-analysis > /dev/null" \
+  "$clubbook -C $club grades > /dev/null" \
+  "$clubbook -C $club grades --format json > /dev/null" \
+  "$clubbook -C $club check"

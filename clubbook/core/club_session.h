@@ -1,0 +1,31 @@
+// The club's files as one service that the screens, the command line, the benchmarks and the
+// tests share: the table store and the window table set up as the program runs them, then the
+// three tables with their four index files and field references (chess_tables()).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cb {
+
+// A fresh table store sized as the program sizes it (3 tables, 4 index files, 50 index
+// blocks, a 1000-byte expression work area, a 200000-byte memory reserve). 0, or -1.
+int club_store_start();
+
+// club_store_start and a fresh window table. The window table installs the error window as
+// the error reporter: a caller with its own installs it after.
+void club_session_start();
+
+// club_session_start, then the tables opened as at start-up. A file that cannot be opened has
+// been reported through the installed error reporter; its references stay invalid.
+void club_open();
+
+// The index files that are not open although their table is (a file of another table's, or a
+// key that does not fit the table), each as "CH2.NDX" with its table, "CHESS2.DBF".
+struct UnopenedIndex {
+  std::string index;
+  std::string table;
+};
+std::vector<UnopenedIndex> club_unopened_indexes();
+
+}  // namespace cb

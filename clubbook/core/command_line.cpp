@@ -1,0 +1,287 @@
+#include "clubbook/core/command_line.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "clubbook/core/chess_tables.h"
+#include "clubbook/core/club_check.h"
+#include "clubbook/core/club_grades.h"
+#include "clubbook/core/club_reindex.h"
+#include "clubbook/core/club_session.h"
+#include "clubbook/core/command_problems.h"
+#include "clubbook/core/grades_output.h"
+#include "clubbook/core/notice.h"
+#include "clubbook/core/report_print.h"
+#include "clubbook/core/report_stream_sink.h"
+#include "clubbook/expr/convert.h"
+#include "clubbook/platform/platform.h"
+#include "clubbook/store/store.h"
+
+namespace cb {
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitUnusable = 1;
+constexpr int kExitUsage = 2;
+constexpr const char* kUsage =
+    "Usage: clubbook [-C DIR] COMMAND [OPTIONS]\n"
+    "Commands: report KIND, grades, check, reindex. 'clubbook --help' and\n"
+    "'clubbook COMMAND --help' tell more.\n";
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const std::map<std::string, ReportKind> kReportKinds = {
+    {"club-analysis", ReportKind::kClubAnalysis},
+    {"club-summary", ReportKind::kClubSummary},
+    {"personal-analysis", ReportKind::kPersonalAnalysis},
+    {"personal-summary", ReportKind::kPersonalSummary}};
+
+const std::map<std::string, GradesFormat> kGradesFormats = {
+    {"text", GradesFormat::kText}, {"csv", GradesFormat::kCsv}, {"json", GradesFormat::kJson}};
+
+struct ReportArguments {
+  std::string kind;
+  std::optional<std::int16_t> from, to, movement, page_length;
+  bool utf8 = false;
+};
+
+struct GradesArguments {
+  std::optional<std::string> since, until;
+  std::optional<std::int16_t> movement;
+  std::string format = "text";
+};
+
+struct Arguments {
+  std::string directory;
+  ReportArguments report;
+  GradesArguments grades;
+};
+
+// DD/MM/YYYY to the stored CCYYMMDD, or a usage error for any other shape or a date that does
+// not exist (31/02/2020).
+std::string stored_date_of(const std::string& typed, const char* option) {
+  bool shaped = typed.size() == 10 && typed[2] == '/' && typed[5] == '/';
+  for (std::size_t i = 0; shaped && i < typed.size(); ++i) {
+    if (i != 2 && i != 5 && (typed[i] < '0' || typed[i] > '9')) shaped = false;
+  }
+  std::string stored = shaped ? date_from_text(typed, "DD/MM/CCYY") : "";
+  double number = 0;
+  if (!shaped || date_to_number(stored.c_str(), &number) != 0) {
+    throw UsageError(std::string(option) + ": not a date (DD/MM/YYYY): " + typed);
+  }
+  return stored;
+}
+
+void add_int16(CLI::App* command, const char* name, std::optional<std::int16_t>& value,
+               const char* what, int lowest = -32768) {
+  command->add_option(name, value, what)->check(CLI::Range(lowest, 32767))->option_text("N");
+}
+
+void define_report(CLI::App& app, ReportArguments& a) {
+  CLI::App* report =
+      app.add_subcommand("report", "Print a report to standard output, as the printer gets it");
+  report
+      ->add_option("KIND", a.kind,
+                   "club-analysis, club-summary, personal-analysis or personal-summary")
+      ->required()
+      ->check(CLI::IsMember(kReportKinds))
+      ->option_text(" ");
+  add_int16(report, "--from", a.from, "First player (or game) number of the range");
+  add_int16(report, "--to", a.to, "Last number of the range");
+  add_int16(report, "--movement", a.movement, "Added for a win, taken off for a loss");
+  add_int16(report, "--page-length", a.page_length, "Lines per page; 0: no page breaks", 0);
+  report->add_flag("--utf8", a.utf8, "UTF-8 text with LF line ends (form feeds kept)");
+}
+
+void define_grades(CLI::App& app, GradesArguments& a) {
+  CLI::App* grades = app.add_subcommand("grades", "The club's grading list, best first");
+  grades->add_option("--since", a.since, "Count games from this date on")
+      ->option_text("DD/MM/YYYY");
+  grades->add_option("--until", a.until, "Count games up to this date (inclusive)")
+      ->option_text("DD/MM/YYYY");
+  add_int16(grades, "--movement", a.movement, "Added for a win, taken off for a loss");
+  grades->add_option("--format", a.format, "The list as a table, CSV or JSON")
+      ->check(CLI::IsMember(kGradesFormats))
+      ->option_text("text|csv|json");
+}
+
+void define_commands(CLI::App& app, Arguments& a) {
+  app.add_option("-C", a.directory, "Work on the tables of DIR (as cd DIR first)")
+      ->option_text("DIR");
+  app.set_version_flag("--version", kNoticeLine);
+  app.require_subcommand(1);
+  app.fallthrough();  // -C after the command too
+  define_report(app, a.report);
+  define_grades(app, a.grades);
+  app.add_subcommand("check", "Check the tables and index files; changes nothing");
+  app.add_subcommand("reindex", "Rebuild the four index files from their tables");
+}
+
+// The files of the folder, opened; 1 after printing why they cannot be used.
+int open_club(ProblemCollector& problems, bool damaged_indexes_allowed) {
+  chess_tables_open();
+  std::vector<std::string> unexplained;
+  for (const UnopenedIndex& u : club_unopened_indexes()) {
+    if (!problems.names(u.index))
+      unexplained.push_back(u.index + ": cannot be used with " + u.table);
+  }
+  if (!problems.any() && unexplained.empty()) return kExitDone;
+  if (damaged_indexes_allowed && problems.only_damaged_indexes()) {
+    problems.clear();
+    return kExitDone;
+  }
+  problems.print_and_clear();
+  for (const std::string& line : unexplained) std::fprintf(stderr, "%s\n", line.c_str());
+  store_reset();  // nothing more is written
+  return kExitUnusable;
+}
+
+// Closes the tables; 1 when anything failed on the way.
+int close_club(ProblemCollector& problems, int result) {
+  close_all();
+  if (!problems.any()) return result;
+  problems.print_and_clear();
+  return kExitUnusable;
+}
+
+int run_report(const ReportArguments& a) {
+  ReportOverrides overrides;
+  overrides.range_start = a.from;
+  overrides.range_end = a.to;
+  overrides.movement = a.movement;
+  overrides.page_length = a.page_length;
+  if (a.page_length == 0) overrides.page_breaks = false;
+  overrides.device = kDevicePrinter;
+  overrides.pause = 0;
+  overrides.handle = kHandleStdout;
+  ReportStreamSink sink(STDOUT_FILENO, a.utf8);
+  ByteSink replaced = handle_redirect(kHandleStdout, [&sink](const void* bytes, std::size_t count) {
+    return sink.take(bytes, count);
+  });
+  print_report(kReportKinds.at(a.kind), overrides);
+  handle_redirect(kHandleStdout, std::move(replaced));
+  if (!sink.finish()) {
+    std::fprintf(stderr, "clubbook: standard output: %s\n", std::strerror(errno));
+    return kExitUnusable;
+  }
+  return kExitDone;
+}
+
+int run_grades(const GradesArguments& a) {
+  GradesListing listing;
+  listing.query.movement = a.movement ? *a.movement : read_report_settings().movement;
+  if (a.since) listing.query.since = stored_date_of(*a.since, "--since");
+  if (a.until) listing.query.until = stored_date_of(*a.until, "--until");
+  listing.players = club_grades(listing.query);
+  write_grades(std::cout, listing, kGradesFormats.at(a.format));
+  std::cout.flush();
+  if (!std::cout) {
+    std::fprintf(stderr, "clubbook: standard output: cannot be written\n");
+    return kExitUnusable;
+  }
+  return kExitDone;
+}
+
+int run_check(ProblemCollector& problems) {
+  std::vector<std::string> found = club_check();
+  for (const std::string& line : found) std::fprintf(stderr, "%s\n", line.c_str());
+  return found.empty() && !problems.any() ? kExitDone : kExitUnusable;
+}
+
+int run_reindex() {
+  ReindexProgress progress;
+  progress.index_done = [](const std::string& index, bool rebuilt) {
+    if (rebuilt) std::printf("%s rebuilt\n", index.c_str());
+  };
+  int result = club_reindex(progress);
+  std::fflush(stdout);
+  return result == 0 ? kExitDone : kExitUnusable;
+}
+
+// The date options are checked before any file is opened: a usage error touches nothing.
+void check_dates(const GradesArguments& a) {
+  if (a.since) stored_date_of(*a.since, "--since");
+  if (a.until) stored_date_of(*a.until, "--until");
+}
+
+int run_command(const CLI::App& app, const Arguments& a) {
+  std::string command = app.get_subcommands().front()->get_name();
+  if (command == "grades") check_dates(a.grades);
+  if (!a.directory.empty() && ::chdir(a.directory.c_str()) != 0) {
+    std::fprintf(stderr, "clubbook: %s: %s\n", a.directory.c_str(), std::strerror(errno));
+    return kExitUnusable;
+  }
+  club_session_start();  // the window table installs the error window as the reporter
+  ProblemCollector problems;
+  if (command != "reindex") store_open_for_reading_only();
+  if (int opened = open_club(problems, command == "reindex"); opened != kExitDone) return opened;
+  int result = kExitDone;
+  if (command == "report") result = run_report(a.report);
+  if (command == "grades") result = run_grades(a.grades);
+  if (command == "check") result = run_check(problems);
+  if (command == "reindex") result = run_reindex();
+  return close_club(problems, result);
+}
+
+// The word standing where a command should be, when it is none of the commands.
+std::optional<std::string> unknown_command(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word == "-C") {
+      ++i;
+    } else if (!word.empty() && word[0] != '-') {
+      return word;
+    }
+  }
+  return std::nullopt;
+}
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "clubbook: %s\n%s", message.c_str(), kUsage);
+  return kExitUsage;
+}
+
+}  // namespace
+
+int command_line_main(int argc, char** argv) {
+  try {
+    CLI::App app("clubbook: the chess club's grading, from the command line", "clubbook");
+    Arguments arguments;
+    define_commands(app, arguments);
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+      return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+      return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+      return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+      std::optional<std::string> unknown =
+          app.get_subcommands().empty() ? unknown_command(argc, argv) : std::nullopt;
+      return usage_error(unknown ? "unknown command: " + *unknown : e.what());
+    }
+    return run_command(app, arguments);
+  } catch (const UsageError& e) {
+    return usage_error(e.what());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "clubbook: %s\n", e.what());
+    return kExitUnusable;
+  } catch (...) {
+    std::fprintf(stderr, "clubbook: unexpected failure\n");
+    return kExitUnusable;
+  }
+}
+
+}  // namespace cb
