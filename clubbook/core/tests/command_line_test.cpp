@@ -257,6 +257,12 @@ TEST_F(CommandLineTest, WithNoTerminalTheScreenProgramSaysSoAndExits1) {
   EXPECT_EQ(run.err.find("terminate called"), std::string::npos) << run.err;
 }
 
+void copy_folder(const std::string& from, const std::string& to) {
+  for (const auto& [name, bytes] : folder_bytes(from)) {
+    std::ofstream(to + "/" + name, std::ios::binary) << bytes;
+  }
+}
+
 // Each way a folder or a table cannot be used, for every command: exit 1, the file named on
 // standard error, nothing on standard output and no byte of any file changed.
 struct UnusableCase {
@@ -276,16 +282,6 @@ const UnusableCase kUnusable[] = {
      "CHESS2.DBF: Opening File (error 120)"},
     {"missing index", [](const std::string& d) { std::filesystem::remove(d + "/CH4.NDX"); },
      "CH4.NDX: Opening File (error 120)"},
-    // An index file of another program's, on a field the table does not have.
-    {"foreign index",
-     [](const std::string& d) {
-       std::filesystem::copy_file(
-           std::string(CORE_TEST_DIR) + "/../../store/tests/fixtures/perl-xbase/ndx-num.ndx",
-           d + "/CH2.NDX", std::filesystem::copy_options::overwrite_existing);
-     },
-     "CHESS2.DBF: FIELD1: Unrecognized Field (error 270)\n"
-     "CHESS2.DBF: field1 : Unrecognized Value in Expression (error 580)\n"
-     "CH2.NDX: cannot be used with CHESS2.DBF"},
     {"damaged table header", [](const std::string& d) { overwrite(d + "/CHESS1.DBF", 0, "\x42"); },
      "CHESS1.DBF: File is not a Database (error 200)"},
 };
@@ -293,9 +289,7 @@ const UnusableCase kUnusable[] = {
 TEST_F(CommandLineTest, UnusableTablesExit1NamingTheFileAndWriteNothing) {
   for (const UnusableCase& c : kUnusable) {
     ScratchDirectory spoiled;
-    for (const auto& [name, bytes] : folder_bytes(dir_.path())) {
-      std::ofstream(spoiled.path() + "/" + name, std::ios::binary) << bytes;
-    }
+    copy_folder(dir_.path(), spoiled.path());
     c.spoil(spoiled.path());
     auto before = folder_bytes(spoiled.path());
     for (std::vector<std::string> command :
@@ -422,18 +416,36 @@ void swap_first_keys(const std::string& index) {
   file.write(a, kKey);
 }
 
+// An index file of another program's, on a field the table does not have: it opens with the
+// key CH2.NDX must have, marked damaged, so that reindex gives it that key again.
+void copy_foreign_index(const std::string& index) {
+  std::filesystem::copy_file(
+      std::string(CORE_TEST_DIR) + "/../../store/tests/fixtures/perl-xbase/ndx-num.ndx", index,
+      std::filesystem::copy_options::overwrite_existing);
+}
+
 TEST_F(CommandLineTest, ReindexRebuildsADamagedIndexThatTheOtherCommandsRefuse) {
-  swap_first_keys(dir_.path() + "/CH2.NDX");
+  for (auto [name, spoil] : {std::pair{"keys out of order", &swap_first_keys},
+                             std::pair{"foreign index", &copy_foreign_index}}) {
+    ScratchDirectory spoiled;
+    copy_folder(dir_.path(), spoiled.path());
+    spoil(spoiled.path() + "/CH2.NDX");
+    auto before = folder_bytes(spoiled.path());
+    for (std::vector<std::string> command :
+         {std::vector<std::string>{"report", "club-summary"}, {"grades"}, {"check"}}) {
+      command.insert(command.begin(), {"-C", spoiled.path()});
+      ProgramRun run = run_clubbook(command);
+      EXPECT_EQ(run.exit_code, 1) << name << " " << command[2];
+      EXPECT_EQ(run.err, "CH2.NDX: Reading from File (error 140)\n") << name << " " << command[2];
+      EXPECT_EQ(run.out, "") << name << " " << command[2];
+    }
+    EXPECT_EQ(folder_bytes(spoiled.path()), before) << name;
 
-  ProgramRun grades = clubbook({"grades"});
-  EXPECT_EQ(grades.exit_code, 1);
-  EXPECT_NE(grades.err.find("CH2.NDX: Reading from File (error 140)"), std::string::npos)
-      << grades.err;
-
-  ProgramRun reindex = clubbook({"reindex"});
-  EXPECT_EQ(reindex.exit_code, 0) << reindex.err;
-  EXPECT_NE(reindex.out.find("CH2.NDX rebuilt\n"), std::string::npos);
-  EXPECT_EQ(clubbook({"check"}).exit_code, 0);
+    ProgramRun reindex = run_clubbook({"-C", spoiled.path(), "reindex"});
+    EXPECT_EQ(reindex.exit_code, 0) << name << reindex.err;
+    EXPECT_NE(reindex.out.find("CH2.NDX rebuilt\n"), std::string::npos) << name;
+    EXPECT_EQ(run_clubbook({"-C", spoiled.path(), "check"}).exit_code, 0) << name;
+  }
 }
 
 }  // namespace
