@@ -158,11 +158,16 @@ int index_open(std::string_view name) {
   // The same file under another name: two trees kept apart in memory would overwrite each
   // other's blocks.
   if (int same = open_index_of_file(s, ndx->file()); same >= 0) return same;
+  // An index belongs to its table: it is locked against other programs like the table.
+  if (!ndx->lock(false)) {
+    report_error(400, {resolved.display});
+    return -1;
+  }
   ExprCode code;
   if (expr_compile(ndx->header().expression, &code) < 0) return -1;
   char key_type = checked_key_type(*ndx, code);
   if (key_type == 0) return -1;
-  ndx->check_tree();
+  ndx->check_tree(t->dbf->record_count());
   auto index = std::make_unique<IndexState>();
   index->ndx = std::move(ndx);
   index->wanted = resolved.wanted;
