@@ -205,10 +205,6 @@ bool DbfTable::refresh() {
 }
 
 bool DbfTable::append_record(const char* record, long* number) {
-  if (!refresh()) {
-    report_error(140, {name_});
-    return false;
-  }
   long count = record_count();
   if (count >= kDbfMaxRecordCount) {  // one more could not be counted in the header
     report_error(160, {name_});

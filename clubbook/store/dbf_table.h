@@ -73,8 +73,8 @@ class DbfTable {
   // Writes record n (1 to record_count). Reports 160.
   bool write_record(long n, const char* record);
   // Adds a record after the last one, with the 0x1A after it and the header count. Reports 160;
-  // on failure the file is cut back to its old records. The last one is the last the file
-  // holds now: a record another program added meanwhile is kept.
+  // on failure the file is cut back to its old records. After a refresh() the last one is the
+  // last the file holds now, so that a record another program added meanwhile is kept.
   bool append_record(const char* record, long* number);
   // Takes the file's length and the header's count from the file as it is now.
   bool refresh();

@@ -184,9 +184,11 @@ std::unique_ptr<File> File::create_fresh(const std::string& path, mode_t mode) {
 }
 
 bool File::refresh_size() {
-  struct stat info = {};
-  if (fstat(fd_, &info) != 0) return false;
-  size_ = info.st_size;
+  // The end's offset, not fstat: it is asked before every append, and fstat costs several
+  // times as much. Reads and writes here are positioned, so the file offset plays no part.
+  off_t end = lseek(fd_, 0, SEEK_END);
+  if (end < 0) return false;
+  size_ = end;
   return true;
 }
 
