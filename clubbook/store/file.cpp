@@ -144,6 +144,8 @@ File::File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
     device_ = info.st_dev;
     inode_ = info.st_ino;
     mode_ = info.st_mode & 07777;
+    owner_ = info.st_uid;
+    group_ = info.st_gid;
   }
 }
 
@@ -169,17 +171,23 @@ std::unique_ptr<File> File::create(const std::string& path) {
   return std::unique_ptr<File>(new File(fd, path));
 }
 
-std::unique_ptr<File> File::create_fresh(const std::string& path, mode_t mode) {
+std::unique_ptr<File> File::create_fresh(const std::string& path, const File& like) {
   if (fault_plan.dead) return nullptr;
   if (seam_change(ChangeKind::kOther, [&] { return unlink(path.c_str()); }) != 0 &&
       errno != ENOENT) {
     return nullptr;
   }
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like.mode_);
   if (fd < 0) return nullptr;
   std::unique_ptr<File> file(new File(fd, path));
-  // The creation mask may have taken bits away: the new file gets the old one's.
-  if (fchmod(fd, mode) == 0) file->mode_ = mode;
+  // The creation mask may have taken bits away, and a program run by another user (root)
+  // would leave a file its owner could no longer write: the new file gets what it can of the
+  // old one's. Neither is needed to go on.
+  if (fchown(fd, like.owner_, like.group_) == 0) {
+    file->owner_ = like.owner_;
+    file->group_ = like.group_;
+  }
+  if (fchmod(fd, like.mode_) == 0) file->mode_ = like.mode_;
   return file;
 }
 

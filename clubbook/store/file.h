@@ -37,10 +37,11 @@ class File {
   static std::unique_ptr<File> open(const std::string& path);
   // Creates (or empties) a file; null on failure.
   static std::unique_ptr<File> create(const std::string& path);
-  // Creates path as a new file of its own with the given permission bits: whatever was at that
-  // name (a file left by a stopped program, a link placed there) is removed first, and a link
-  // made in between is not followed. null on failure.
-  static std::unique_ptr<File> create_fresh(const std::string& path, mode_t mode);
+  // Creates path as a new file of its own with the permission bits and, where the system
+  // allows it, the owner of like: whatever was at that name (a file left by a stopped program,
+  // a link placed there) is removed first, and a link made in between is not followed. null on
+  // failure.
+  static std::unique_ptr<File> create_fresh(const std::string& path, const File& like);
   ~File();
   File(const File&) = delete;
   File& operator=(const File&) = delete;
@@ -64,7 +65,6 @@ class File {
   bool rename_over(const std::string& target);
   // Removes the file's name (the open file stays usable until it is closed).
   bool remove_name();
-  mode_t mode() const { return mode_; }
 
   // A write lock over the whole file, held by this open file against every other open of
   // it (also within this process). false when another holder has it and wait is false.
@@ -86,6 +86,8 @@ class File {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   mode_t mode_ = 0;
+  uid_t owner_ = 0;
+  gid_t group_ = 0;
   // Reads come from a shared read-only mapping when they fall inside it.
   mutable const unsigned char* map_ = nullptr;
   mutable std::size_t map_length_ = 0;

@@ -766,7 +766,7 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
 // looks sound and holds the wrong entries.
 bool NdxIndex::replace_file() {
   const std::string target = replacement_target(file_->path());
-  std::unique_ptr<File> fresh = File::create_fresh(target + kReplacementSuffix, file_->mode());
+  std::unique_ptr<File> fresh = File::create_fresh(target + kReplacementSuffix, *file_);
   if (!fresh) return false;
   // The new file is locked before it has the index's name, so that no other program can find
   // it there unlocked; the old file's lock goes when it is closed.
