@@ -118,8 +118,11 @@ int main(int argc, char** argv) {
   double build = seconds_since(start);
   double limit = read_and_sort_limit(dir + "/CHESS2.DBF");
 
+  // The games were added while the indexes were closed: both are found behind the table.
   int ch2 = cb::index_open(dir + "/CH2");
   int ch3 = cb::index_open(dir + "/CH3");
+  const int behind = failures;
+  failures = 0;
   start = Clock::now();
   cb::reindex(ch2);
   double reindex_ch2 = seconds_since(start);
@@ -172,7 +175,8 @@ int main(int argc, char** argv) {
   std::printf("open CH2 and CH3 (tree checks)     %8.3f s  %5.2f x limit\n", open_indexes,
               open_indexes / limit);
   std::printf("peak memory                       %8.1f MB\n", usage.ru_maxrss / 1024.0);
-  std::printf("(tally %.0f, errors %d)\n", tally, failures);
+  std::printf("(tally %.0f, errors %d, indexes found behind the table before the reindex %d)\n",
+              tally, failures, behind);
   cb::store_reset();
   if (scratch) std::filesystem::remove_all(dir);
   return failures == 0 && out_of_order == 0 && walked == records ? 0 : 1;

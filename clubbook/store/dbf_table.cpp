@@ -66,7 +66,37 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const std::str
     report_error(260, {display_name});
     return nullptr;
   }
+  if (table->record_count() > kDbfMaxRecordCount) {
+    report_error(200, {display_name});
+    return nullptr;
+  }
+  table->check_last_mark();
   return table;
+}
+
+// A file grown by zeros (a power cut after its length was extended, a copy that ran out)
+// ends in records with no deletion mark. The last record tells it at the cost of one read;
+// then the first damaged record of that tail is found in as many reads as the count has bits.
+void DbfTable::check_last_mark() const {
+  auto sound = [&](long n) {
+    char mark = 0;
+    return file_->read_at(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_,
+                          &mark, 1) &&
+           dbf_mark_is_sound(mark);
+  };
+  long count = record_count();
+  if (count == 0 || sound(count)) return;
+  long good = 0, bad = count;
+  while (bad - good > 1) {
+    long middle = good + (bad - good) / 2;
+    (sound(middle) ? good : bad) = middle;
+  }
+  report_damaged_record(bad);
+}
+
+void DbfTable::report_damaged_record(long n) const {
+  damage_reported_ = true;
+  report_error(140, {name_, record_text(n)});
 }
 
 bool DbfTable::parse_header(const unsigned char* header, std::size_t length) {
@@ -114,6 +144,11 @@ bool DbfTable::read_record(long n, char* out) const {
     report_error(140, {name_, record_text(n)});
     return false;
   }
+  if (!dbf_mark_is_sound(out[0])) {
+    // A run of damaged records (a zero-filled end) gets one report, not one for each.
+    if (!damage_reported_) report_damaged_record(n);
+    return false;
+  }
   return true;
 }
 
@@ -158,8 +193,23 @@ bool DbfTable::write_record(long n, const char* record) {
   return true;
 }
 
+bool DbfTable::read_header_count() {
+  unsigned char bytes[4];
+  if (!file_->read_at(4, bytes, sizeof bytes)) return false;
+  header_count_ = static_cast<long>(get_u32(bytes));
+  return true;
+}
+
+bool DbfTable::refresh() {
+  return file_->refresh_size() && read_header_count();
+}
+
 bool DbfTable::append_record(const char* record, long* number) {
   long count = record_count();
+  if (count >= kDbfMaxRecordCount) {  // one more could not be counted in the header
+    report_error(160, {name_});
+    return false;
+  }
   std::int64_t old_end = header_length_ + static_cast<std::int64_t>(count) * record_length_;
   std::vector<char> bytes(record, record + record_length_);
   bytes.push_back(kDbfEndOfFile);

@@ -9,7 +9,9 @@
 //   followed by the fields; one 0x1A after the last record.
 //
 // The record count is worked out from the file length (a trailing 0x1A or a partial last
-// record is not counted); a header count that disagrees is put right at the next write.
+// record is not counted); a header count that disagrees is put right at the next write. A
+// count the header's 32 bits cannot hold makes the file no table. A record whose deletion
+// mark is neither blank nor "*" is damaged: it is not read (the first one met is reported).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,14 @@ constexpr int kDbfHeaderSize = 32;
 constexpr int kDbfDescriptorSize = 32;
 constexpr int kDbfMaxRecordLength = 4000;
 constexpr char kDbfEndOfFile = 0x1A;
+constexpr char kDbfLiveMark = ' ';
+constexpr char kDbfDeletedMark = '*';
+constexpr long kDbfMaxRecordCount = 0xFFFFFFFFL;
+
+// Whether a record's first byte is one of the two deletion marks.
+inline bool dbf_mark_is_sound(char mark) {
+  return mark == kDbfLiveMark || mark == kDbfDeletedMark;
+}
 
 struct DbfField {
   char name[11] = {};
@@ -53,15 +63,21 @@ class DbfTable {
   long record_count() const;
   bool changed() const { return changed_; }
 
-  // Record n (from 1) into out (record_length bytes). Reports 140 with "Record: n".
+  // Record n (from 1) into out (record_length bytes). Reports 140 with "Record: n"; a damaged
+  // record (see above) fails too, reported only when it is the first the table met.
   bool read_record(long n, char* out) const;
+  // Reports 140 with "Record: n" for a damaged record n.
+  void report_damaged_record(long n) const;
   // A hint that record n will be read next.
   void prefetch_record(long n) const;
   // Writes record n (1 to record_count). Reports 160.
   bool write_record(long n, const char* record);
   // Adds a record after the last one, with the 0x1A after it and the header count. Reports 160;
-  // on failure the file is cut back to its old records.
+  // on failure the file is cut back to its old records. After a refresh() the last one is the
+  // last the file holds now, so that a record another program added meanwhile is kept.
   bool append_record(const char* record, long* number);
+  // Takes the file's length and the header's count from the file as it is now.
+  bool refresh();
   // Sets the header's date of last update and puts its record count right. Reports 160.
   bool write_last_update(const std::tm& today);
   // Puts the header's record count right when it disagrees with the file length (a program
@@ -74,6 +90,8 @@ class DbfTable {
   DbfTable() = default;
   bool parse_header(const unsigned char* header, std::size_t length);
   bool put_header_count(long count);
+  bool read_header_count();
+  void check_last_mark() const;
 
   std::unique_ptr<File> file_;
   std::string name_;
@@ -82,6 +100,7 @@ class DbfTable {
   int record_length_ = 0;
   long header_count_ = 0;
   bool changed_ = false;
+  mutable bool damage_reported_ = false;
 };
 
 }  // namespace cb

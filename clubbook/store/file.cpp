@@ -18,16 +18,56 @@ struct FaultPlan {
   int writes_before = 0;
   WriteFault fault = WriteFault::kNone;
   bool met = false;
+  bool dead = false;  // the process died at the fault: nothing reaches the files any more
 };
 FaultPlan fault_plan;
 
+enum class ChangeKind { kWrite, kRename, kOther };
+
+// Whether a change of the given kind reaches the fault now. The writes before it count down;
+// for the death of the process every change counts.
+bool fault_due(ChangeKind kind) {
+  if (fault_plan.fault == WriteFault::kNone) return false;
+  bool counted = kind != ChangeKind::kOther || fault_plan.fault == WriteFault::kDie;
+  if (!counted) return false;
+  if (fault_plan.writes_before > 0) {
+    --fault_plan.writes_before;
+    return false;
+  }
+  if (fault_plan.fault == WriteFault::kDie) fault_plan.dead = true;
+  return true;
+}
+
+// A change other than a pwrite (a rename, a truncation, a removal) through the seam: done
+// runs it. A dead process changes nothing and sees no failure.
+template <typename Change>
+int seam_change(ChangeKind kind, Change done) {
+  if (fault_plan.dead) return 0;
+  if (!fault_due(kind)) return done();
+  fault_plan.met = true;
+  switch (fault_plan.fault) {
+    case WriteFault::kDie:
+      return 0;
+    case WriteFault::kShort:  // nothing to cut short: the change goes through
+      fault_plan.fault = WriteFault::kNone;
+      return done();
+    case WriteFault::kDiskFull:
+      errno = ENOSPC;
+      return -1;
+    default:
+      errno = EIO;
+      return -1;
+  }
+}
+
 // One pwrite through the seam. Returns what pwrite would.
 ssize_t seam_pwrite(int fd, const void* bytes, std::size_t count, off_t offset) {
-  if (fault_plan.fault == WriteFault::kNone || fault_plan.writes_before > 0) {
-    if (fault_plan.fault != WriteFault::kNone) --fault_plan.writes_before;
-    return pwrite(fd, bytes, count, offset);
-  }
+  if (fault_plan.dead) return static_cast<ssize_t>(count);
+  if (!fault_due(ChangeKind::kWrite)) return pwrite(fd, bytes, count, offset);
   switch (fault_plan.fault) {
+    case WriteFault::kDie:
+      fault_plan.met = true;
+      return static_cast<ssize_t>(count);
     case WriteFault::kFail:
       fault_plan.met = true;
       errno = EIO;
@@ -103,6 +143,9 @@ File::File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
     size_ = info.st_size;
     device_ = info.st_dev;
     inode_ = info.st_ino;
+    mode_ = info.st_mode & 07777;
+    owner_ = info.st_uid;
+    group_ = info.st_gid;
   }
 }
 
@@ -136,6 +179,56 @@ std::unique_ptr<File> File::create(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   return std::unique_ptr<File>(new File(fd, path));
+}
+
+std::unique_ptr<File> File::create_fresh(const std::string& path, const File& like) {
+  if (fault_plan.dead) return nullptr;
+  if (seam_change(ChangeKind::kOther, [&] { return unlink(path.c_str()); }) != 0 &&
+      errno != ENOENT) {
+    return nullptr;
+  }
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like.mode_);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<File> file(new File(fd, path));
+  // The creation mask may have taken bits away, and a program run by another user (root)
+  // would leave a file its owner could no longer write: the new file gets what it can of the
+  // old one's. Neither is needed to go on.
+  if (fchown(fd, like.owner_, like.group_) == 0) {
+    file->owner_ = like.owner_;
+    file->group_ = like.group_;
+  }
+  if (fchmod(fd, like.mode_) == 0) file->mode_ = like.mode_;
+  return file;
+}
+
+bool File::refresh_size() {
+  // The end's offset, not fstat: it is asked before every append, and fstat costs several
+  // times as much. Reads and writes here are positioned, so the file offset plays no part.
+  off_t end = lseek(fd_, 0, SEEK_END);
+  if (end < 0) return false;
+  size_ = end;
+  return true;
+}
+
+bool File::rename_over(const std::string& target) {
+  if (seam_change(ChangeKind::kRename, [&] { return rename(path_.c_str(), target.c_str()); }) !=
+      0) {
+    return false;
+  }
+  path_ = target;
+  // The directory's entry has to reach the disk too, or after a power cut the name may still
+  // lead to the old file. The rename itself is done, whatever this answers.
+  std::string directory = target.substr(0, target.find_last_of('/') + 1);
+  int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+  return true;
+}
+
+bool File::remove_name() {
+  return seam_change(ChangeKind::kOther, [&] { return unlink(path_.c_str()); }) == 0;
 }
 
 void File::map_for_reading() const {
@@ -192,7 +285,7 @@ void File::prefetch(std::int64_t offset) const {
 }
 
 bool File::truncate(std::int64_t length) {
-  if (ftruncate(fd_, length) != 0) return false;
+  if (seam_change(ChangeKind::kOther, [&] { return ftruncate(fd_, length); }) != 0) return false;
   size_ = length;
   if (map_length_ > static_cast<std::size_t>(length)) map_for_reading();
   return true;

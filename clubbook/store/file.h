@@ -1,6 +1,7 @@
 // The file layer under the table and index files: positioned reads and writes that retry
-// partial transfers, the file length, whole-file locks against other programs, and a seam
-// through which tests make a write fail, come back short, or find the disk full.
+// partial transfers, the file length, whole-file locks against other programs, putting a new
+// file in the place of an old one, and a seam through which tests make a write fail, come
+// back short, find the disk full, or stop the program dead.
 #pragma once
 
 #include <sys/types.h>
@@ -18,10 +19,13 @@ enum class WriteFault {
   kShort,       // the write transfers only part of its bytes (the rest must be retried)
   kDiskFull,    // no more room: writes inside a file land, of those beyond its end only part
   kFailMidway,  // part of the first write's bytes land, then every write fails with an I/O error
+  kDie,         // the process dies here: neither this change nor any later one reaches the file
+                // system (each seems to succeed, as nothing is left to see it fail)
 };
 
 // From now on, the write after `writes_before` further successful writes meets the fault
-// (a short write hits once; a failure or a full disk stays until cleared).
+// (a short write hits once; a failure or a full disk stays until cleared). A write here is a
+// pwrite or a rename; for kDie every change counts: pwrites, truncations, renames and removals.
 void file_inject_write_fault(int writes_before, WriteFault fault);
 void file_clear_write_fault();
 
@@ -38,6 +42,11 @@ class File {
   static std::unique_ptr<File> open(const std::string& path);
   // Creates (or empties) a file; null on failure.
   static std::unique_ptr<File> create(const std::string& path);
+  // Creates path as a new file of its own with the permission bits and, where the system
+  // allows it, the owner of like: whatever was at that name (a file left by a stopped program,
+  // a link placed there) is removed first, and a link made in between is not followed. null on
+  // failure.
+  static std::unique_ptr<File> create_fresh(const std::string& path, const File& like);
   ~File();
   File(const File&) = delete;
   File& operator=(const File&) = delete;
@@ -53,6 +62,14 @@ class File {
   // A hint that bytes at offset will be read soon.
   void prefetch(std::int64_t offset) const;
   bool sync();
+  // Reads the file's length again (another program may have written to it).
+  bool refresh_size();
+  // Gives this file the name target in the same directory, in one step that replaces what was
+  // there, and asks the system to keep the new name on disk. The open file, its lock and its
+  // contents come along.
+  bool rename_over(const std::string& target);
+  // Removes the file's name (the open file stays usable until it is closed).
+  bool remove_name();
 
   // A write lock over the whole file (a read lock on a file opened for reading only), held by
   // this open file against every other open of it (also within this process). false when
@@ -75,6 +92,9 @@ class File {
   bool reading_only_ = false;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  mode_t mode_ = 0;
+  uid_t owner_ = 0;
+  gid_t group_ = 0;
   // Reads come from a shared read-only mapping when they fall inside it.
   mutable const unsigned char* map_ = nullptr;
   mutable std::size_t map_length_ = 0;

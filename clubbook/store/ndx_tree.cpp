@@ -1,7 +1,10 @@
 #include "clubbook/store/ndx_tree.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -31,6 +34,20 @@ double get_double(const unsigned char* p) {
 
 constexpr int kNodeHeader = 4;
 constexpr int kPointerSize = 4;
+// Added to an index's file name for the new file a rebuild writes beside it.
+constexpr const char* kReplacementSuffix = ".new";
+
+// Where a rebuilt index file goes: the index's own path, or, when that is a symbolic link,
+// the file it leads to, so that the link stays a link.
+std::string replacement_target(const std::string& path) {
+  struct stat info = {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string target(real);
+  std::free(real);
+  return target;
+}
 
 }  // namespace
 
@@ -124,8 +141,12 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
   return index;
 }
 
-void NdxIndex::check_tree() {
-  if (tree_is_sound()) return;
+void NdxIndex::check_tree(long table_records) {
+  LeafTally tally;
+  if (tree_is_sound(&tally) && static_cast<long>(tally.highest_record) <= table_records &&
+      (header_.unique || tally.entries == static_cast<std::uint64_t>(table_records))) {
+    return;
+  }
   report_error(140, {name_});
   damaged_ = true;
 }
@@ -135,7 +156,7 @@ void NdxIndex::check_tree() {
 // order, and none is above the branch key of the child it lies under (a seek would miss it).
 // Blocks are visited in key order with an explicit stack, so the check takes the file's
 // length in time and the tree's depth in memory.
-bool NdxIndex::tree_is_sound() const {
+bool NdxIndex::tree_is_sound(LeafTally* tally) const {
   struct Visit {
     std::uint32_t number;
     int depth;
@@ -171,7 +192,9 @@ bool NdxIndex::tree_is_sound() const {
         return false;
       }
       previous = key;
+      tally->highest_record = std::max(tally->highest_record, get_u32(entry + 4));
     }
+    tally->entries += static_cast<std::uint64_t>(n);
   }
   return true;
 }
@@ -471,11 +494,17 @@ bool NdxIndex::write_changes() {
 }
 
 bool NdxIndex::write_pending() {
-  if (dirty_.empty() && !header_dirty_) return true;
+  if (dirty_.empty() && !header_dirty_ && !replacement_pending_) return true;
   return write_changes();
 }
 
 bool NdxIndex::write_dirty_blocks() {
+  if (replacement_pending_) {
+    if (!replace_file()) return false;
+    dirty_.clear();
+    header_dirty_ = false;
+    return true;
+  }
   std::sort(dirty_.begin(), dirty_.end());
   dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
   // New blocks first and the header last, so that until the old blocks change, the file
@@ -720,24 +749,36 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
   header_dirty_ = false;
   damaged_ = false;
   ++version_;
-  std::int64_t size = static_cast<std::int64_t>(image_.size());
-  // The header goes last: until the whole new tree is there, the file's header names the old
-  // root within the file, so that the index still opens and a reindex can put it right.
-  if (!file_->write_at(kNdxBlockSize, image_.data() + kNdxBlockSize,
-                       image_.size() - kNdxBlockSize) ||
-      !file_->write_at(0, image_.data(), kNdxBlockSize)) {
-    // Part of the new tree may have landed: all of it is written again with the next change,
-    // flush or close. Until then the file keeps whole blocks.
-    file_->truncate(file_->size() / kNdxBlockSize * kNdxBlockSize);
-    for (std::uint32_t number = 1; number < header_.block_count; ++number) dirty_.push_back(number);
-    header_dirty_ = true;
+  // Until the new file is in place the old one stays on disk, whole; the new tree is tried
+  // again with the next change, flush or close.
+  replacement_pending_ = true;
+  if (!replace_file()) {
     report_error(160, {name_});
     return false;
   }
-  if (file_->size() > size && !file_->truncate(size)) {
-    report_error(160, {name_});
+  return true;
+}
+
+// The whole new tree is written to a file of its own beside the index, put on disk, and
+// renamed over the index in one step: whenever the program stops, the index's name leads
+// either to the old file, whole, or to the new one, whole. Writing the tree over the old
+// blocks instead would leave, if stopped part way, an old header over new blocks: a tree that
+// looks sound and holds the wrong entries.
+bool NdxIndex::replace_file() {
+  const std::string target = replacement_target(file_->path());
+  std::unique_ptr<File> fresh = File::create_fresh(target + kReplacementSuffix, *file_);
+  if (!fresh) return false;
+  // The new file is locked before it has the index's name, so that no other program can find
+  // it there unlocked; the old file's lock goes when it is closed.
+  bool written = (!file_->locked() || fresh->lock_whole(false)) &&
+                 fresh->write_at(0, image_.data(), image_.size()) && fresh->sync() &&
+                 fresh->rename_over(target);
+  if (!written) {
+    fresh->remove_name();
     return false;
   }
+  file_ = std::move(fresh);
+  replacement_pending_ = false;
   return true;
 }
 

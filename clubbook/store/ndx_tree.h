@@ -68,9 +68,13 @@ class NdxIndex {
  public:
   // Opens and checks an index file. Reports 120, 140 or 320 (with display_name), null on failure.
   static std::unique_ptr<NdxIndex> open(const std::string& path, const std::string& display_name);
-  // Walks the whole tree once; one that cannot be walked is reported as 140 and marked damaged
+  // Walks the whole tree once; one that cannot be walked, or whose entries cannot be those of
+  // a table of table_records records (an entry names a later record, or an index that holds
+  // every record's key has another number of entries), is reported as 140 and marked damaged
   // (it stays open, so that a reindex can rebuild it).
-  void check_tree();
+  void check_tree(long table_records);
+  // The whole-file lock against other programs (see File::lock_whole); a rebuild keeps it.
+  bool lock(bool wait) { return file_->lock_whole(wait); }
 
   const NdxHeader& header() const { return header_; }
   const std::string& name() const { return name_; }
@@ -148,7 +152,13 @@ class NdxIndex {
   bool insert_position(const unsigned char* key, std::uint32_t record, NdxCursor* cursor) const;
   void check_node(std::uint32_t number, int depth, int* leaf_depth, std::vector<bool>* seen,
                   std::vector<std::string>* problems) const;
-  bool tree_is_sound() const;
+  // What a walk over the whole tree found in its leaves.
+  struct LeafTally {
+    std::uint64_t entries = 0;
+    std::uint32_t highest_record = 0;
+  };
+  bool tree_is_sound(LeafTally* tally) const;
+  bool replace_file();
 
   std::unique_ptr<File> file_;
   std::string name_;
@@ -157,6 +167,7 @@ class NdxIndex {
   int capacity_ = 0;                  // entries a node may hold
   std::vector<std::uint32_t> dirty_;
   bool header_dirty_ = false;
+  bool replacement_pending_ = false;  // a rebuilt tree whose file is not yet in place
   std::uint64_t version_ = 1;
   mutable bool damaged_ = false;
 };

@@ -205,13 +205,18 @@ int index_open_with_key(std::string_view name, std::string_view required_key) {
   // The same file under another name: two trees kept apart in memory would overwrite each
   // other's blocks.
   if (int same = open_index_of_file(s, ndx->file()); same >= 0) return same;
+  // An index belongs to its table: it is locked against other programs like the table.
+  if (!ndx->lock(false)) {
+    report_error(400, {resolved.display});
+    return -1;
+  }
   ExprCode code;
   char key_type = 0;
   if (!required_key.empty() && !same_key_expression(ndx->header().expression, required_key)) {
     key_type = required_key_type(*ndx, required_key, &code);
   } else if (expr_compile(ndx->header().expression, &code) >= 0) {
     key_type = checked_key_type(*ndx, code);
-    if (key_type != 0) ndx->check_tree();
+    if (key_type != 0) ndx->check_tree(t->dbf->record_count());
   }
   if (key_type == 0) return -1;
   auto index = std::make_unique<IndexState>();

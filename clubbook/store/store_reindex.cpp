@@ -16,9 +16,15 @@ namespace {
 
 constexpr long kRecordsPerRead = 4096;
 
-// Calls visit(record number, image) for every record of the table. false after a report.
+// What a rebuild met in the table, besides a report.
+struct Scan {
+  bool damaged_record = false;  // the rebuild stopped at a damaged record (reported)
+};
+
+// Calls visit(record number, image) for every record of the table. false after a report. A
+// damaged record stops the scan: an index over it would name records that are not there.
 template <typename Visit>
-bool for_each_record(TableState& t, Visit visit) {
+bool for_each_record(TableState& t, Scan* scan, Visit visit) {
   const long count = t.dbf->record_count();
   const int length = t.dbf->record_length();
   std::vector<char> block(static_cast<std::size_t>(std::min(count, kRecordsPerRead)) * length + 1);
@@ -26,17 +32,26 @@ bool for_each_record(TableState& t, Visit visit) {
     long n = std::min(kRecordsPerRead, count - start + 1);
     if (!t.dbf->read_records(start, n, block.data())) return false;
     for (long i = 0; i < n; ++i) {
-      if (!visit(start + i, block.data() + i * length)) return false;
+      const char* image = block.data() + i * length;
+      if (!dbf_mark_is_sound(image[0])) {
+        t.dbf->report_damaged_record(start + i);
+        scan->damaged_record = true;
+        return false;
+      }
+      if (!visit(start + i, image)) return false;
     }
   }
+  // The index gets an entry for every record the file holds, so every reader is to count them
+  // all; a failure here has been reported and the index is rebuilt all the same.
+  t.dbf->put_count_right();
   return true;
 }
 
-bool rebuild_numeric(StoreState& s, TableState& t, IndexState& index) {
+bool rebuild_numeric(StoreState& s, TableState& t, IndexState& index, Scan* scan) {
   std::vector<std::pair<double, std::uint32_t>> keys;
   keys.reserve(static_cast<std::size_t>(t.dbf->record_count()));
   IndexKey key;
-  bool read = for_each_record(t, [&](long n, const char* image) {
+  bool read = for_each_record(t, scan, [&](long n, const char* image) {
     if (!s.key_of(index, image, &key)) return false;
     double value;
     std::memcpy(&value, key.data(), sizeof value);
@@ -60,12 +75,12 @@ bool rebuild_numeric(StoreState& s, TableState& t, IndexState& index) {
   });
 }
 
-bool rebuild_character(StoreState& s, TableState& t, IndexState& index) {
+bool rebuild_character(StoreState& s, TableState& t, IndexState& index, Scan* scan) {
   const std::size_t length = static_cast<std::size_t>(index.ndx->key_length());
   std::vector<unsigned char> keys;
   keys.reserve(static_cast<std::size_t>(t.dbf->record_count()) * length);
   IndexKey key;
-  bool read = for_each_record(t, [&](long, const char* image) {
+  bool read = for_each_record(t, scan, [&](long, const char* image) {
     if (!s.key_of(index, image, &key)) return false;
     keys.insert(keys.end(), key.begin(), key.begin() + length);
     return true;
@@ -88,14 +103,11 @@ bool rebuild_character(StoreState& s, TableState& t, IndexState& index) {
   });
 }
 
-bool rebuild(StoreState& s, IndexState& index) {
+bool rebuild(StoreState& s, IndexState& index, Scan* scan) {
   TableState& t = *s.tables[index.table];
-  // The index gets an entry for every record the file holds, so every reader is to count them
-  // all; a failure here has been reported and the index is rebuilt all the same.
-  t.dbf->put_count_right();
   try {
-    bool rebuilt =
-        index.ndx->numeric() ? rebuild_numeric(s, t, index) : rebuild_character(s, t, index);
+    bool rebuilt = index.ndx->numeric() ? rebuild_numeric(s, t, index, scan)
+                                        : rebuild_character(s, t, index, scan);
     blank_record(t);
     malloc_trim(0);  // the sort's memory goes back to the system, not only to the heap
     return rebuilt;
@@ -124,8 +136,16 @@ int reindex(int reference) {
     return -1;
   }
   int result = 0;
+  std::vector<int> damaged_tables;  // their other indexes would stop at the same record
   for (int target : targets) {
-    if (!rebuild(s, *s.index(target))) result = -1;
+    IndexState& index = *s.index(target);
+    if (std::find(damaged_tables.begin(), damaged_tables.end(), index.table) !=
+        damaged_tables.end()) {
+      continue;
+    }
+    Scan scan;
+    if (!rebuild(s, index, &scan)) result = -1;
+    if (scan.damaged_record) damaged_tables.push_back(index.table);
   }
   return result;
 }

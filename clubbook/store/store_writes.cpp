@@ -86,6 +86,12 @@ int append_record() {
   std::vector<KeyChange> changes;
   if (!collect_keys(s, *t, nullptr, &changes)) return -1;
   if (!unique_keys_free(changes, 0)) return kRefused;
+  // The new record goes after the last one the file holds now, also one added meanwhile by a
+  // program that does not heed our lock.
+  if (!t->dbf->refresh()) {
+    report_error(140, {t->dbf->name()});
+    return -1;
+  }
   long next = t->dbf->record_count() + 1;
   for (const KeyChange& change : changes) {
     NdxCursor cursor;

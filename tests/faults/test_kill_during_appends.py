@@ -15,9 +15,9 @@ import subprocess
 import sys
 import time
 
-from fault_support import (Checks, count_from_length, dbf_dump_rows, dbfread_counts,
-                           index_dump_entries, scratch_copy, start_clubbook, store_check,
-                           table_header, tool, wait_for_menu)
+from fault_support import (INDEXES, MENU_TITLE, Checks, count_from_length, dbf_dump_rows,
+                           dbfread_counts, index_dump_entries, scratch_copy, start_clubbook,
+                           store_check, table_header, tool, wait_for_menu, wait_until)
 
 KILLS = 20
 EARLY_DELAYS = (0.0, 0.002, 0.01, 0.03)
@@ -91,8 +91,24 @@ def indexes_restored(tools_dir, directory):
     store_check(tools_dir, directory)
 
 
+def error_window_shown(session):
+    return any("Error Number:" in line for line in session.screen())
+
+
 def reindex_in_clubbook(clubbook, directory):
     with start_clubbook(clubbook, directory) as s:
+        # An index the kill left behind its table is reported at the start (140 with its
+        # name); a key goes on to the next window or the menu.
+        for _ in INDEXES:
+            wait_until(lambda: error_window_shown(s) or any(MENU_TITLE in line
+                                                            for line in s.screen()),
+                       "an error window or the menu", s)
+            if not error_window_shown(s):
+                break
+            assert any("Reading from File" in line for line in s.screen()), "\n".join(s.screen())
+            shown = s.screen()
+            s.send("Space")
+            wait_until(lambda: s.screen() != shown, "the screen after the key", s)
         wait_for_menu(s)
         s.send("r")
         s.send("Enter")

@@ -1,7 +1,7 @@
 // fault_tool_store_check [reindex]: opens the chess tables of the current folder as clubbook
 // does, runs clubbook's Reindex first when asked, then the store's own check of every index
 // against its table. Prints each problem found and ends with 1 when there is one, or when an
-// error was reported on the way.
+// error was reported on the way (with a reindex, other than an index found damaged at open).
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +27,8 @@ int problems_of_index(int index, const char* name) {
 int main(int argc, char** argv) {
   bool reindex_first = argc > 1 && std::strcmp(argv[1], "reindex") == 0;
   cb::fault_tool::open_chess_tables();
+  // An index found damaged at the open (140 with its name) is what the reindex is there for.
+  int repaired = reindex_first ? cb::fault_tool::reported_index_damage() : 0;
   if (reindex_first) {
     // The menu window stays current through the reindex, as it does in clubbook.
     cb::window_define(2, 20, 20, 52);
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
       problems_of_index(tables.ch1, "CH1.NDX") + problems_of_index(tables.ch2, "CH2.NDX") +
       problems_of_index(tables.ch3, "CH3.NDX") + problems_of_index(tables.ch4, "CH4.NDX");
   if (cb::close_all() != 0) ++problems;
-  int errors = cb::fault_tool::reported_errors();
+  int errors = cb::fault_tool::reported_errors() - repaired;
   std::printf("%d problems, %d errors\n", problems, errors);
   return problems == 0 && errors == 0 ? 0 : 1;
 }

@@ -22,11 +22,21 @@ inline int& reported_errors() {
   return count;
 }
 
+// Of those, the indexes reported damaged (140 with an index file's name alone).
+inline int& reported_index_damage() {
+  static int count = 0;
+  return count;
+}
+
 inline int print_error(int number, const std::vector<std::string>& texts) {
   std::string line = "error " + std::to_string(number);
   for (const std::string& text : texts) line += " " + text;
   std::fprintf(stderr, "%s\n", line.c_str());
   ++reported_errors();
+  if (number == 140 && texts.size() == 1 && texts[0].size() > 4 &&
+      texts[0].compare(texts[0].size() - 4, 4, ".NDX") == 0) {
+    ++reported_index_damage();
+  }
   return ' ';
 }
 

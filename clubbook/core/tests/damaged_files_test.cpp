@@ -102,13 +102,14 @@ const Damage kDamages[] = {
      chess2_not_a_table(),
      {{200, "File is not a Database:", {"CHESS2.DBF"}}},
      -1},
-    // The last game is cut short: the indexes still hold it until the Reindex.
+    // The last game is cut short: the indexes still name it, a record the table no longer
+    // holds, until the Reindex.
     {"table_cut_inside_its_last_record",
      [] {
        std::string bytes = read_bytes("CHESS2.DBF");
        write_bytes("CHESS2.DBF", bytes.substr(0, bytes.size() - 10));
      },
-     {},
+     {reading("CH2.NDX"), reading("CH3.NDX")},
      {},
      149},
     {"indexes_looping_and_out_of_order",

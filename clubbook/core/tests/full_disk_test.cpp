@@ -88,12 +88,13 @@ const Case kCases[] = {
      .keys = {'p', 'p', 'p', key::kEnter, 'm', key::kEnter, key::kEnter, key::kEnter, key::kEnter,
               key::kEnter, key::kEnter, '1', key::kCtrlW, 'x', kErrorKey},
      .windows = {{"Printer: CLUBBOOK.PRN"}}},
-    // The games were added while the indexes were closed: the new trees need more room.
+    // Each new tree is written to a new file beside its index before it takes the index's
+    // place: every one needs room of its own, and each old index stays as it was.
     {.name = "reindex",
-     .prepare = [] { add_club_games(false); },
+     .prepare = with_indexes,
      .writes_before_full = 0,
-     .keys = {'r', key::kEnter, kErrorKey, kErrorKey},
-     .windows = {{"CH2.NDX"}, {"CH3.NDX"}}},
+     .keys = {'r', key::kEnter, kErrorKey, kErrorKey, kErrorKey, kErrorKey},
+     .windows = {{"CH1.NDX"}, {"CH2.NDX"}, {"CH3.NDX"}, {"CH4.NDX"}}},
     // The change leaves index blocks to be written at the close, which has no room for them
     // either: the index is left without the changed key until a Reindex.
     {.name = "quit",
@@ -199,9 +200,14 @@ TEST_P(FullDiskTest, TheErrorWindowShowsAndTheProgramGoesOnWithWholeFiles) {
     EXPECT_TRUE(error_screens().empty());
   }
   if (c.stale_indexes) {
-    // What could not be written for lack of room is put right by a Reindex once there is room.
+    // The index behind its table is reported at the next start, and put right by a Reindex
+    // once there is room.
     windows_reset();
+    backend().flushed_screens.clear();
+    keys({kErrorKey});
     start_up();
+    EXPECT_EQ(error_screens(), std::vector<std::vector<std::string>>{
+                                   error_window_rows(140, "Reading from File", {"CH2.NDX"})});
     EXPECT_TRUE(run_main_menu({'r', key::kEnter, 'q', key::kEnter}));
   }
   expect_sound_files();

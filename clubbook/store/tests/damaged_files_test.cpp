@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -428,6 +429,140 @@ INSTANTIATE_TEST_SUITE_P(
                                      swap_bytes(b, char_entry(10, 0), char_entry(10, 1), 4);
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- tables too large to count, and records with no deletion mark ---------------------
+
+struct GrownTable {
+  const char* name;
+  std::uintmax_t length;  // the file is made this long (sparse: nothing is written)
+  int error;              // 0: the table opens
+};
+
+class GrownTables : public DamagedFiles, public ::testing::WithParamInterface<GrownTable> {};
+
+// A count the header's 32 bits cannot hold is no table of ours (the count would wrap); one
+// that can still be held opens, reports its zero-filled end, and refuses a record more.
+TEST_P(GrownTables, AreRefusedWith200WhenTheHeaderCannotCountThem) {
+  const GrownTable& c = GetParam();
+  chess2_with_three_records(dir_);
+  std::filesystem::resize_file(dir_.file("CHESS2.DBF"), c.length);
+  int table = table_open(dir_.file("CHESS2"));
+  if (c.error != 0) {
+    expect_chess2_refused(table, c.error);
+    return;
+  }
+  ASSERT_GE(table, 0);
+  EXPECT_EQ(record_count(), 0xFFFFFFFFL);
+  ASSERT_EQ(errors_.errors().size(), 1u);
+  EXPECT_EQ(errors_.errors()[0].texts, (std::vector<std::string>{"CHESS2.DBF", "Record: 4"}));
+  errors_.clear();
+  fill_record({{"PLAYER", "9"}});
+  EXPECT_EQ(append_record(), -1);
+  EXPECT_EQ(errors_.numbers(), std::vector<int>{160});
+  EXPECT_EQ(std::filesystem::file_size(dir_.file("CHESS2.DBF")), c.length);
+  store_reset();
+  start_store();
+  std::filesystem::resize_file(dir_.file("CHESS2.DBF"), kH + 3 * kR);
+  expect_store_goes_on();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DamagedFiles, GrownTables,
+    ::testing::Values(GrownTable{"To400GiB", 400ull << 30, 200},
+                      GrownTable{"OneRecordTooMany", kH + kR * (1ull << 32), 200},
+                      GrownTable{"AsManyAsTheHeaderCounts", kH + kR * 0xFFFFFFFFull, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class UnmarkedRecords : public DamagedFiles {
+ protected:
+  // CHESS2 with three games and its two indexes, both up to date.
+  void SetUp() override {
+    DamagedFiles::SetUp();
+    create_chess_tables(dir_);
+    table_open(dir_.file("CHESS2"));
+    index_open(dir_.file("CH2"));
+    index_open(dir_.file("CH3"));
+    for (const char* player : {"4", "2", "6"}) {
+      fill_record({{"PLAYER", player}, {"GAME_NO", player}});
+      append_record();
+    }
+    ASSERT_EQ(close_all(), 0);
+    store_reset();
+    start_store();
+    ASSERT_TRUE(errors_.errors().empty());
+  }
+
+  // Opens CHESS2 with its indexes; the errors reported on the way.
+  std::vector<ReportedError> open_club() {
+    errors_.clear();
+    EXPECT_GE(table_open(dir_.file("CHESS2")), 0);
+    ch2_ = index_open(dir_.file("CH2"));
+    ch3_ = index_open(dir_.file("CH3"));
+    std::vector<ReportedError> seen = errors_.errors();
+    errors_.clear();
+    return seen;
+  }
+
+  int ch2_ = -1, ch3_ = -1;
+};
+
+std::vector<std::string> record_texts(long n) {
+  return {"CHESS2.DBF", "Record: " + std::to_string(n)};
+}
+
+// A table grown by zeros (the end of a file that was never written): the first record of the
+// zero-filled end is reported when the table is opened, reads of those records fail without a
+// window each, and a reindex stops at that record, leaving the indexes and the header count as
+// they were (no index of a million records that are not there).
+TEST_F(UnmarkedRecords, AZeroFilledEndIsReportedOnceAndNotIndexed) {
+  const std::string path = dir_.file("CHESS2.DBF");
+  std::filesystem::resize_file(path, kH + 1003 * kR);  // the end mark becomes record 4's flag
+  const std::string ch2_before = read_file(dir_.file("CH2.NDX"));
+  std::vector<ReportedError> at_open = open_club();
+  ASSERT_EQ(at_open.size(), 3u);
+  EXPECT_EQ(at_open[0].number, 140);
+  EXPECT_EQ(at_open[0].texts, record_texts(4));
+  EXPECT_EQ(at_open[1].texts, texts("CH2.NDX")) << "three entries for 1003 records";
+  EXPECT_EQ(at_open[2].texts, texts("CH3.NDX"));
+  EXPECT_EQ(record_count(), 1003);
+  EXPECT_EQ(go_record(3), 0);
+  for (long n : {4L, 500L, 1003L}) EXPECT_EQ(go_record(n), -1) << n;
+  EXPECT_TRUE(errors_.errors().empty());
+  EXPECT_EQ(reindex(-1), -1);
+  ASSERT_EQ(errors_.numbers(), std::vector<int>{140}) << "once for the table, not per index";
+  EXPECT_EQ(errors_.errors()[0].texts, record_texts(4));
+  store_reset();
+  EXPECT_EQ(read_file(dir_.file("CH2.NDX")), ch2_before);
+  EXPECT_EQ(get_u32(read_file(path), 4), 3u);
+}
+
+// A single record whose flag is neither blank nor "*" in the middle of the table: its read fails
+// with 140 and its number, and so does every reindex, until the record is put right.
+TEST_F(UnmarkedRecords, ARecordWithAnUnknownMarkIsDamage) {
+  const std::string path = dir_.file("CHESS2.DBF");
+  std::string bytes = read_file(path);
+  bytes[kH + kR] = 'X';  // record 2
+  write_file(path, bytes);
+  EXPECT_TRUE(open_club().empty()) << "the last record is sound: nothing to see at open";
+  EXPECT_EQ(go_record(1), 0);
+  EXPECT_EQ(go_record(2), -1);
+  EXPECT_EQ(go_record(2), -1);
+  ASSERT_EQ(errors_.numbers(), std::vector<int>{140}) << "reported once";
+  EXPECT_EQ(errors_.errors()[0].texts, record_texts(2));
+  errors_.clear();
+  const std::string ch3_before = read_file(dir_.file("CH3.NDX"));
+  EXPECT_EQ(reindex(ch3_), -1);
+  ASSERT_EQ(errors_.numbers(), std::vector<int>{140});
+  EXPECT_EQ(errors_.errors()[0].texts, record_texts(2));
+  EXPECT_EQ(read_file(dir_.file("CH3.NDX")), ch3_before) << "CH3 is left as it was";
+  store_reset();
+  bytes[kH + kR] = '*';
+  write_file(path, bytes);
+  start_store();
+  EXPECT_TRUE(open_club().empty());
+  EXPECT_EQ(go_record(2), 0);
+  EXPECT_EQ(is_deleted(), 1);
+}
 
 }  // namespace
 }  // namespace cb::test

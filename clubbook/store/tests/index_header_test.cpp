@@ -51,6 +51,8 @@ TEST_F(IndexHeader, LongestExpressionIsWrittenBackWhole) {
   std::string before = read_file(path).substr(kExpressionAt, kBlockSize - kExpressionAt);
   int index = index_open(path);
   ASSERT_GE(index, 0);
+  EXPECT_EQ(errors_.numbers(), std::vector<int>{140}) << "the empty index is behind its table";
+  errors_.clear();
   ASSERT_EQ(reindex(index), 0);
   ASSERT_EQ(close_all(), 0);
   EXPECT_EQ(read_file(path).substr(kExpressionAt, kBlockSize - kExpressionAt), before);

@@ -30,6 +30,8 @@ TEST(IndexKeyOrder, KeysThatAreNoNumberStandAboveEveryNumber) {
   }
   int index = index_open(dir.file("T"));
   ASSERT_GE(index, 0);
+  EXPECT_EQ(errors.numbers(), std::vector<int>{140}) << "the empty index is behind its table";
+  errors.clear();
   ASSERT_EQ(reindex(index), 0);
   EXPECT_EQ(records_in_order(), (std::vector<long>{3, 5, 1, 2, 4}));
   EXPECT_TRUE(store_check_index(index).empty());

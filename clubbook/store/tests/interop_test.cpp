@@ -226,5 +226,54 @@ TEST_F(ExampleTables, HeadersCarryTheDateAndCountOtherToolsRead) {
   EXPECT_EQ(out, "True 11 120\n");
 }
 
+// python-dbf does not heed our lock: while the store holds CHESS2 open it appends a game of its
+// own. The store's next game goes after it, and the index that python-dbf did not keep is
+// found behind the table at the next open and rebuilt by a reindex.
+TEST(OutsideAppend, AGameAddedByPythonDbfWhileTheStoreHoldsTheTableIsKept) {
+  ScratchDir dir;
+  ErrorRecorder errors;
+  create_chess_tables(dir);
+  start_store();
+  ASSERT_GE(table_open(dir.file("CHESS2")), 0);
+  ASSERT_GE(index_open(dir.file("CH2")), 0);
+  for (const char* player : {"4", "2", "6"}) {
+    fill_record({{"PLAYER", player}, {"NAME", std::string("Ours ") + player}});
+    ASSERT_EQ(append_record(), 0);
+  }
+  ASSERT_EQ(flush_table(-1), 0);
+  std::string path = dir.file("CHESS2.DBF");
+  write_file(dir.file("append.py"), R"(
+import sys, dbf
+t = dbf.Table(sys.argv[1]); t.open(dbf.READ_WRITE)
+t.append({'player': 77, 'name': 'From python', 'game_no': 7})
+t.close()
+print(len(t))
+)");
+  ASSERT_EQ(command_output("/usr/bin/python3 '" + dir.file("append.py") + "' '" + path + "' 2>&1"),
+            "4\n");
+  fill_record({{"PLAYER", "8"}, {"NAME", "Ours 8"}});
+  ASSERT_EQ(append_record(), 0);
+  EXPECT_EQ(record_number(), 5);
+  ASSERT_EQ(close_all(), 0);
+  EXPECT_TRUE(errors.errors().empty());
+  store_reset();
+
+  EXPECT_EQ(python_rows(dir, "dbfread", path).size(), 5u);
+  std::string names = command_output(
+      "/usr/bin/python3 -c \"import sys, dbfread; print([r['NAME'] for r in "
+      "dbfread.DBF(sys.argv[1])])\" '" + path + "' 2>&1");
+  EXPECT_EQ(names, "['Ours 4', 'Ours 2', 'Ours 6', 'From python', 'Ours 8']\n");
+
+  start_store();
+  ASSERT_GE(table_open(dir.file("CHESS2")), 0);
+  int ch2 = index_open(dir.file("CH2"));
+  EXPECT_EQ(errors.numbers(), std::vector<int>{140}) << "CH2 lacks python-dbf's game";
+  errors.clear();
+  EXPECT_EQ(reindex(ch2), 0);
+  EXPECT_EQ(store_check_index(ch2), std::vector<std::string>());
+  EXPECT_TRUE(errors.errors().empty());
+  store_reset();
+}
+
 }  // namespace
 }  // namespace cb::test

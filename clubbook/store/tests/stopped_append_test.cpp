@@ -47,6 +47,9 @@ TEST(StoppedAppend, ReindexCountsTheRecordThatWasWrittenButNotCounted) {
   ASSERT_GE(table_open(dir.file("CHESS2")), 0);
   int ch2 = index_open(dir.file("CH2"));
   int ch3 = index_open(dir.file("CH3"));
+  // The records were added while the indexes were not open.
+  EXPECT_EQ(errors.numbers(), (std::vector<int>{140, 140}));
+  errors.clear();
   EXPECT_EQ(record_count(), 4);
   EXPECT_EQ(reindex(-1), 0);
   EXPECT_EQ(store_check_index(ch2), std::vector<std::string>{});

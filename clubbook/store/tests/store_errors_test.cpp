@@ -284,7 +284,59 @@ TEST_F(StoreErrors, ARecordAUniqueIndexLeftOutTakesItsNewKeyWithoutAnError) {
   EXPECT_EQ(store_index_entries(one).size(), 2u);
 }
 
+// Another program cuts the last record off the table while the store holds it open: the
+// index still names that record, so the next append finds it out of date.
 TEST_F(StoreErrors, AnIndexHoldingTheNextRecordIsOutOfDate330) {
+  open_games();
+  std::string bytes = read_file(dir_.file("CHESS2.DBF"));
+  int header_length = static_cast<unsigned char>(bytes[8]) | (bytes[9] << 8);
+  int record_length = static_cast<unsigned char>(bytes[10]) | (bytes[11] << 8);
+  write_file(dir_.file("CHESS2.DBF"), bytes.substr(0, header_length + 2 * record_length) + "\x1a");
+  fill_record({{"PLAYER", "6"}});  // record 3 with key 6 is still in CH2
+  EXPECT_EQ(append_record(), -1);
+  EXPECT_EQ(errors_.numbers(), std::vector<int>{330});
+  EXPECT_EQ(record_count(), 2);
+}
+
+// Another program that does not heed our lock adds a record while the store holds the table
+// open, with or without counting it in the header: the store's next record goes after it.
+TEST_F(StoreErrors, ARecordAddedMeanwhileByAnotherProgramIsKept) {
+  for (bool counted : {true, false}) {
+    SCOPED_TRACE(counted ? "counted in the header" : "not counted");
+    store_reset();
+    start_store();
+    ScratchDir dir;
+    create_chess_tables(dir);
+    ASSERT_GE(table_open(dir.file("CHESS2")), 0);
+    for (const char* player : {"4", "2", "6"}) {
+      fill_record({{"PLAYER", player}});
+      ASSERT_EQ(append_record(), 0);
+    }
+    const std::string path = dir.file("CHESS2.DBF");
+    std::string bytes = read_file(path);
+    const int header_length = static_cast<unsigned char>(bytes[8]) | (bytes[9] << 8);
+    const int record_length = static_cast<unsigned char>(bytes[10]) | (bytes[11] << 8);
+    std::string outside = bytes.substr(header_length, record_length);
+    outside.replace(1, 3, " 77");
+    bytes.insert(bytes.size() - 1, outside);  // before the end mark
+    if (counted) bytes[4] = 4;
+    write_file(path, bytes);
+    fill_record({{"PLAYER", "8"}});
+    ASSERT_EQ(append_record(), 0);
+    EXPECT_EQ(record_number(), 5);
+    EXPECT_EQ(record_count(), 5);
+    FieldRef player = field_ref("PLAYER");
+    ASSERT_EQ(go_record(4), 0);
+    EXPECT_STREQ(field_text(player), " 77");
+    bytes = read_file(path);
+    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(header_length + 5 * record_length + 1));
+    EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 5u);
+    EXPECT_TRUE(errors_.errors().empty());
+  }
+}
+
+// The same cut made while the store was not running is found when the index is opened.
+TEST_F(StoreErrors, AnIndexNamingARecordBeyondTheTableIsDamagedAtOpen) {
   open_games();
   std::string bytes = read_file(dir_.file("CHESS2.DBF"));
   int header_length = static_cast<unsigned char>(bytes[8]) | (bytes[9] << 8);
@@ -293,11 +345,14 @@ TEST_F(StoreErrors, AnIndexHoldingTheNextRecordIsOutOfDate330) {
   start_store();
   write_file(dir_.file("CHESS2.DBF"), bytes.substr(0, header_length + 2 * record_length) + "\x1a");
   table_open(dir_.file("CHESS2"));
-  index_open(dir_.file("CH2"));
-  fill_record({{"PLAYER", "6"}});  // record 3 with key 6 is still in CH2
-  EXPECT_EQ(append_record(), -1);
-  EXPECT_EQ(errors_.numbers(), std::vector<int>{330});
-  EXPECT_EQ(record_count(), 2);
+  int ch2 = index_open(dir_.file("CH2"));
+  ASSERT_EQ(errors_.errors().size(), 1u);
+  EXPECT_EQ(errors_.errors()[0].number, 140);
+  EXPECT_EQ(errors_.errors()[0].texts, std::vector<std::string>{"CH2.NDX"});
+  errors_.clear();
+  EXPECT_EQ(reindex(ch2), 0);
+  EXPECT_EQ(store_check_index(ch2), std::vector<std::string>());
+  EXPECT_TRUE(errors_.errors().empty());
 }
 
 TEST_F(StoreErrors, WriteFailuresAre160AndLeaveReadableFiles) {
@@ -381,6 +436,8 @@ TEST_F(StoreErrors, AReindexThatFillsTheDiskIsWrittenAgainAtClose) {
     ASSERT_EQ(append_record(), 0);
   }
   ch2_ = index_open(dir_.file("CH2"));
+  EXPECT_EQ(errors_.numbers(), std::vector<int>{140}) << "the empty index is behind its table";
+  errors_.clear();
   file_inject_write_fault(0, WriteFault::kDiskFull);  // the new tree's last byte misses
   EXPECT_EQ(reindex(ch2_), -1);
   file_clear_write_fault();

@@ -283,6 +283,120 @@ TEST(WriteFaultMidway, ACountPartlyWrittenIsPutRightAtTheClose) {
   store_reset();
 }
 
+// A table left by a process that died part way: every record as before the operation or as the
+// operation makes it, and at most the new last record not yet counted in the header.
+void expect_table_after_death(const std::string& path, const TableImage& before,
+                              const TableImage& done) {
+  TableImage now = table_image(read_file(path));
+  EXPECT_TRUE(now.tail.empty() || now.tail == "\x1a") << "bytes after the last record";
+  EXPECT_EQ(now.descriptors, before.descriptors);
+  EXPECT_TRUE(now.records.size() == before.records.size() ||
+              now.records.size() == done.records.size())
+      << now.records.size() << " records";
+  long uncounted = static_cast<long>(now.records.size()) - now.counted;
+  EXPECT_TRUE(uncounted == 0 || (uncounted == 1 && now.records.size() > before.records.size()))
+      << "header " << now.counted << ", records " << now.records.size();
+  for (std::size_t i = 0; i < now.records.size(); ++i) {
+    bool as_before = i < before.records.size() && now.records[i] == before.records[i];
+    bool as_done = i < done.records.size() && now.records[i] == done.records[i];
+    EXPECT_TRUE(as_before || as_done) << "record " << i + 1 << ": " << now.records[i];
+  }
+}
+
+// What the next start finds: each index opens without a word and is right, or is reported
+// damaged (140 with its name) and a reindex makes it right. Never one that opens as sound and
+// holds wrong entries, except where the operation allows it: the problems it may leave.
+void expect_truthful_indexes(const ScratchDir& dir, const std::vector<std::string>& allowed) {
+  start_store();
+  ErrorRecorder errors;
+  EXPECT_GE(table_open(dir.file("CHESS2")), 0);
+  EXPECT_TRUE(errors.errors().empty());
+  for (const char* name : {"CH2", "CH3"}) {
+    SCOPED_TRACE(name);
+    errors.clear();
+    int index = index_open(dir.file(name));
+    ASSERT_GE(index, 0);
+    if (errors.errors().empty()) {
+      for (const std::string& problem : store_check_index(index)) {
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), problem), allowed.end())
+            << "opened as sound: " << problem;
+      }
+      continue;
+    }
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_EQ(errors.errors()[0].number, 140);
+    EXPECT_EQ(errors.errors()[0].texts, std::vector<std::string>{std::string(name) + ".NDX"});
+    errors.clear();
+    EXPECT_EQ(reindex(index), 0);
+    EXPECT_EQ(store_check_index(index), std::vector<std::string>());
+    EXPECT_TRUE(errors.errors().empty());
+  }
+  store_reset();
+}
+
+// The problems a death may leave behind in an index that opens as sound. A changed record is
+// written before its index entries: a death in between leaves the old key in the indexes,
+// which only a check of every key against its record (the checker, a reindex) finds.
+std::vector<std::string> problems_a_death_may_leave(const Operation& operation) {
+  if (std::string(operation.name) == "write_record") {
+    return {"record 5: key differs from its expression", "record 5: out of order"};
+  }
+  return {};
+}
+
+// The index files as an operation leaves them when nothing goes wrong.
+std::vector<std::string> index_files_unhurt(const Operation& operation) {
+  ScratchDir dir;
+  start_store();
+  ErrorRecorder errors;
+  operation.prepare(dir);
+  EXPECT_EQ(operation.run(), 0);
+  EXPECT_EQ(close_all(), 0);
+  store_reset();
+  return {read_file(dir.file("CH2.NDX")), read_file(dir.file("CH3.NDX"))};
+}
+
+// The process dies at each change an operation makes to its files in turn (a kill -9 or a
+// power cut there): the next start reads the table whole and every index truthfully. A
+// reindex puts each new index file in place in one step: the file is the old one or the new
+// one, byte for byte.
+TEST_P(WriteFaults, DyingAtEveryChangeLeavesFilesTheNextStartReadsTruly) {
+  const Operation& operation = GetParam();
+  TableImage done = run_unhurt(operation);
+  const bool whole_files = std::string(operation.name) == "reindex";
+  const std::vector<std::string> new_indexes = index_files_unhurt(operation);
+  bool died = true;
+  for (int point = 0; died; ++point) {
+    ASSERT_LT(point, 64) << "the operation never got past its writes";
+    SCOPED_TRACE("dies after " + std::to_string(point) + " changes");
+    ScratchDir dir;
+    start_store();
+    {
+      ErrorRecorder errors;
+      operation.prepare(dir);
+    }
+    TableImage before = table_image(read_file(dir.file("CHESS2.DBF")));
+    const std::vector<std::string> old_indexes = {read_file(dir.file("CH2.NDX")),
+                                                  read_file(dir.file("CH3.NDX"))};
+    {
+      ErrorRecorder errors;  // what a dead process goes on to report is seen by nobody
+      file_inject_write_fault(point, WriteFault::kDie);
+      operation.run();
+      died = file_write_fault_met();
+      file_clear_write_fault();
+      store_reset();  // nothing is closed: the files stay as the death left them
+    }
+    expect_table_after_death(dir.file("CHESS2.DBF"), before, done);
+    for (std::size_t i = 0; whole_files && i < old_indexes.size(); ++i) {
+      std::string now = read_file(dir.file(i == 0 ? "CH2.NDX" : "CH3.NDX"));
+      EXPECT_TRUE(now == old_indexes[i] || now == new_indexes[i])
+          << (i == 0 ? "CH2" : "CH3") << ".NDX is neither the old file nor the new one";
+    }
+    expect_truthful_indexes(dir, problems_a_death_may_leave(operation));
+    if (HasFatalFailure()) return;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Operations, WriteFaults, ::testing::ValuesIn(kOperations),
                          [](const ::testing::TestParamInfo<Operation>& info) {
                            return std::string(info.param.name);
