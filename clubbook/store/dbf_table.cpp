@@ -230,6 +230,24 @@ bool DbfTable::append_record(const char* record, long* number) {
   return true;
 }
 
+bool DbfTable::cut_back(long count) {
+  if (count >= record_count()) return true;
+  std::int64_t end = header_length_ + static_cast<std::int64_t>(count) * record_length_;
+  changed_ = true;
+  if (!put_header_count(count)) {
+    put_header_count(record_count());  // the count the file still holds, where it can be put
+    report_error(160, {name_});
+    return false;
+  }
+  // The end mark overwrites a byte the file already holds: it needs no room on the disk.
+  bool marked = file_->write_at(end, &kDbfEndOfFile, 1) && file_->truncate(end + 1);
+  if (!marked && !file_->truncate(end)) {
+    report_error(160, {name_});
+    return false;
+  }
+  return true;
+}
+
 bool DbfTable::put_count_right() {
   long count = record_count();
   if (header_count_ == count) return true;

@@ -76,6 +76,10 @@ class DbfTable {
   // on failure the file is cut back to its old records. After a refresh() the last one is the
   // last the file holds now, so that a record another program added meanwhile is kept.
   bool append_record(const char* record, long* number);
+  // Drops the records after the first count: the header's count is written first and the file
+  // cut only when it landed, so that the file never holds fewer records than it counts. Reports
+  // 160.
+  bool cut_back(long count);
   // Takes the file's length and the header's count from the file as it is now.
   bool refresh();
   // Sets the header's date of last update and puts its record count right. Reports 160.

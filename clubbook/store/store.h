@@ -7,6 +7,7 @@
 // moves or closes.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +70,15 @@ long record_number();
 long record_count();
 
 int append_record();
+// Appends record images (each the table's record length: the deletion mark, then the fields) in
+// turn as append_record appends the record buffer, so every open index takes their keys. All or
+// nothing: when one of them cannot be added, the table is cut back to the records it had before
+// the first and its open indexes are rebuilt (an index that cannot be rebuilt is left for a
+// reindex, as after any failed write). 0; -1 when it was cut back; -2 when even that failed
+// (the disk refuses every write): the records added so far stay, whole and counted. A record
+// image of another length adds nothing and gives -1.
+constexpr int kAppendNotUndone = -2;
+int append_records(const std::vector<std::string>& records);
 int write_record(long n);
 int delete_record(long n);
 int recall_record(long n);

@@ -54,10 +54,28 @@ void open_club_with_pending_blocks(const ScratchDir& dir) {
   file_clear_write_fault();
 }
 
+// The record images of new games, as an import hands them to append_records: enough of them
+// to split the leaves of both indexes on the way.
+std::vector<std::string> new_game_images() {
+  std::vector<std::string> images;
+  for (int n = 40; n < 46; ++n) {
+    std::string number = std::to_string(n);
+    fill_record({{"PLAYER", number}, {"GAME_NO", number}, {"NAME", "Imported " + number}});
+    std::size_t length = 1;
+    for (int f = 1; f <= field_count(); ++f) length += field_width(field_ref_by_number(f));
+    images.emplace_back(field_raw(field_ref_by_number(1)) - 1, length);
+  }
+  return images;
+}
+
 struct Operation {
   const char* name;
   std::function<void(const ScratchDir&)> prepare;
   std::function<int()> run;
+  // Adds several records, all or nothing: a failure on a disk that still takes writes inside
+  // its files (a full one) cuts the table back to its old records; on a disk that fails every
+  // write the records added so far stay, whole and counted, and so they may after a death.
+  bool all_or_nothing = false;
 };
 
 const Operation kOperations[] = {
@@ -89,6 +107,7 @@ const Operation kOperations[] = {
      [] { return reindex(-1); }},
     {"flush_table", open_club_with_pending_blocks, [] { return flush_table(-1); }},
     {"close_all", open_club_with_pending_blocks, [] { return close_all(); }},
+    {"append_records", open_club, [] { return append_records(new_game_images()); }, true},
 };
 
 // A table file cut into its parts.
@@ -122,14 +141,18 @@ long count_lines(const std::string& text) {
 
 // The table as it stands: whole, every record as it was before the operation or as the
 // operation makes it, and read by the other readers.
-void expect_whole_table(const std::string& path, const TableImage& before, const TableImage& done) {
+// With some_added, any number of the new records from none to all may stand.
+void expect_whole_table(const std::string& path, const TableImage& before, const TableImage& done,
+                        bool some_added = false) {
   std::string bytes = read_file(path);
   TableImage now = table_image(bytes);
   EXPECT_EQ(now.counted, static_cast<long>(now.records.size())) << "the header counts";
   EXPECT_TRUE(now.tail.empty() || now.tail == "\x1a") << "bytes after the last record";
   EXPECT_EQ(now.descriptors, before.descriptors);
+  bool in_between = some_added && now.records.size() >= before.records.size() &&
+                    now.records.size() <= done.records.size();
   EXPECT_TRUE(now.records.size() == before.records.size() ||
-              now.records.size() == done.records.size())
+              now.records.size() == done.records.size() || in_between)
       << now.records.size() << " records";
   long live = 0;
   for (std::size_t i = 0; i < now.records.size(); ++i) {
@@ -221,6 +244,8 @@ class WriteFaults : public ::testing::TestWithParam<Operation> {
     if (!met || kind.fault == WriteFault::kShort) {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(reported, std::vector<int>());
+    } else if (operation.all_or_nothing && kind.fault == WriteFault::kFail) {
+      EXPECT_TRUE(result == -1 || result == kAppendNotUndone) << result;
     } else {
       EXPECT_EQ(result, -1);
       EXPECT_NE(std::find(reported.begin(), reported.end(), 160), reported.end());
@@ -233,7 +258,13 @@ class WriteFaults : public ::testing::TestWithParam<Operation> {
       EXPECT_EQ(errors.numbers(), std::vector<int>());
     }
     store_reset();
-    expect_whole_table(dir.file("CHESS2.DBF"), before, done);
+    bool every_write_fails = kind.fault == WriteFault::kFail;
+    expect_whole_table(dir.file("CHESS2.DBF"), before, done,
+                       operation.all_or_nothing && every_write_fails);
+    if (operation.all_or_nothing && met && kind.fault == WriteFault::kDiskFull) {
+      EXPECT_EQ(table_image(read_file(dir.file("CHESS2.DBF"))).records, before.records)
+          << "cut back to the old records";
+    }
     bool reindexed = expect_sound_indexes(dir);
     if (std::getenv("WRITE_FAULTS_LOG") != nullptr) {
       std::cout << operation.name << " | " << kind.name << " | after " << point << " | "
@@ -286,12 +317,14 @@ TEST(WriteFaultMidway, ACountPartlyWrittenIsPutRightAtTheClose) {
 // A table left by a process that died part way: every record as before the operation or as the
 // operation makes it, and at most the new last record not yet counted in the header.
 void expect_table_after_death(const std::string& path, const TableImage& before,
-                              const TableImage& done) {
+                              const TableImage& done, bool some_added) {
   TableImage now = table_image(read_file(path));
   EXPECT_TRUE(now.tail.empty() || now.tail == "\x1a") << "bytes after the last record";
   EXPECT_EQ(now.descriptors, before.descriptors);
+  bool in_between = some_added && now.records.size() >= before.records.size() &&
+                    now.records.size() <= done.records.size();
   EXPECT_TRUE(now.records.size() == before.records.size() ||
-              now.records.size() == done.records.size())
+              now.records.size() == done.records.size() || in_between)
       << now.records.size() << " records";
   long uncounted = static_cast<long>(now.records.size()) - now.counted;
   EXPECT_TRUE(uncounted == 0 || (uncounted == 1 && now.records.size() > before.records.size()))
@@ -386,7 +419,7 @@ TEST_P(WriteFaults, DyingAtEveryChangeLeavesFilesTheNextStartReadsTruly) {
       file_clear_write_fault();
       store_reset();  // nothing is closed: the files stay as the death left them
     }
-    expect_table_after_death(dir.file("CHESS2.DBF"), before, done);
+    expect_table_after_death(dir.file("CHESS2.DBF"), before, done, operation.all_or_nothing);
     for (std::size_t i = 0; whole_files && i < old_indexes.size(); ++i) {
       std::string now = read_file(dir.file(i == 0 ? "CH2.NDX" : "CH3.NDX"));
       EXPECT_TRUE(now == old_indexes[i] || now == new_indexes[i])
