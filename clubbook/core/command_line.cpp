@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -16,6 +19,7 @@
 #include "clubbook/core/club_grades.h"
 #include "clubbook/core/club_reindex.h"
 #include "clubbook/core/club_session.h"
+#include "clubbook/core/command_data.h"
 #include "clubbook/core/command_problems.h"
 #include "clubbook/core/grades_output.h"
 #include "clubbook/core/notice.h"
@@ -34,8 +38,8 @@ constexpr int kExitUnusable = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "Usage: clubbook [-C DIR] COMMAND [OPTIONS]\n"
-    "Commands: report KIND, grades, check, reindex. 'clubbook --help' and\n"
-    "'clubbook COMMAND --help' tell more.\n";
+    "Commands: report KIND, grades, check, reindex, export TABLE, import TABLE FILE,\n"
+    "chart --player N. 'clubbook --help' and 'clubbook COMMAND --help' tell more.\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -49,6 +53,32 @@ const std::map<std::string, ReportKind> kReportKinds = {
 
 const std::map<std::string, GradesFormat> kGradesFormats = {
     {"text", GradesFormat::kText}, {"csv", GradesFormat::kCsv}, {"json", GradesFormat::kJson}};
+
+const std::map<std::string, ChessTable> kTables = {
+    {"options", ChessTable::kOptions}, {"club", ChessTable::kClub}, {"personal", ChessTable::kPersonal}};
+
+const std::map<std::string, ChessTable> kImportTables = {
+    {"club", ChessTable::kClub}, {"personal", ChessTable::kPersonal}};
+
+const std::map<std::string, ExportFormat> kExportFormats = {
+    {"csv", ExportFormat::kCsv}, {"json", ExportFormat::kJson}};
+
+struct ExportArguments {
+  std::string table;
+  std::string format = "csv";
+};
+
+struct ImportArguments {
+  std::string table;
+  std::string file;
+  std::optional<std::string> player;
+  bool dry_run = false;
+};
+
+struct ChartArguments {
+  int player = 0;
+  std::optional<std::string> since, until;
+};
 
 struct ReportArguments {
   std::string kind;
@@ -66,6 +96,9 @@ struct Arguments {
   std::string directory;
   ReportArguments report;
   GradesArguments grades;
+  ExportArguments export_table;
+  ImportArguments import;
+  ChartArguments chart;
 };
 
 // DD/MM/YYYY to the stored CCYYMMDD, or a usage error for any other shape or a date that does
@@ -116,6 +149,43 @@ void define_grades(CLI::App& app, GradesArguments& a) {
       ->option_text("text|csv|json");
 }
 
+void define_export(CLI::App& app, ExportArguments& a) {
+  CLI::App* command = app.add_subcommand(
+      "export", "Write a table's records to standard output, deleted ones included; reads only");
+  command->add_option("TABLE", a.table, "options, club or personal")
+      ->required()
+      ->check(CLI::IsMember(kTables))
+      ->option_text(" ");
+  command->add_option("--format", a.format, "CSV (the default) or JSON")
+      ->check(CLI::IsMember(kExportFormats))
+      ->option_text("csv|json");
+}
+
+void define_import(CLI::App& app, ImportArguments& a) {
+  CLI::App* command = app.add_subcommand(
+      "import", "Add records from a CSV file, or a player's games from a PGN file (.pgn)");
+  command->add_option("TABLE", a.table, "club or personal (PGN: personal)")
+      ->required()
+      ->check(CLI::IsMember(kImportTables))
+      ->option_text(" ");
+  command->add_option("FILE", a.file, "The CSV or PGN file")->required()->option_text(" ");
+  command->add_option("--player", a.player, "PGN: the name to find in the White or Black tag")
+      ->option_text("NAME");
+  command->add_flag("--dry-run", a.dry_run, "Check every record and report; add nothing");
+}
+
+void define_chart(CLI::App& app, ChartArguments& a) {
+  CLI::App* command =
+      app.add_subcommand("chart", "An SVG chart of a club player's grade after each game");
+  command->add_option("--player", a.player, "The player's number")
+      ->required()
+      ->check(CLI::Range(1, 999))
+      ->option_text("N");
+  command->add_option("--since", a.since, "Chart games from this date on")->option_text("DD/MM/YYYY");
+  command->add_option("--until", a.until, "Chart games up to this date (inclusive)")
+      ->option_text("DD/MM/YYYY");
+}
+
 void define_commands(CLI::App& app, Arguments& a) {
   app.add_option("-C", a.directory, "Work on the tables of DIR (as cd DIR first)")
       ->option_text("DIR");
@@ -126,6 +196,9 @@ void define_commands(CLI::App& app, Arguments& a) {
   define_grades(app, a.grades);
   app.add_subcommand("check", "Check the tables and index files; changes nothing");
   app.add_subcommand("reindex", "Rebuild the four index files from their tables");
+  define_export(app, a.export_table);
+  define_import(app, a.import);
+  define_chart(app, a.chart);
 }
 
 // The files of the folder, opened; 1 after printing why they cannot be used.
@@ -210,27 +283,85 @@ int run_reindex() {
 }
 
 // The date options are checked before any file is opened: a usage error touches nothing.
-void check_dates(const GradesArguments& a) {
-  if (a.since) stored_date_of(*a.since, "--since");
-  if (a.until) stored_date_of(*a.until, "--until");
+void check_dates(const std::optional<std::string>& since, const std::optional<std::string>& until) {
+  if (since) stored_date_of(*since, "--since");
+  if (until) stored_date_of(*until, "--until");
+}
+
+bool names_pgn(const std::string& file) {
+  std::string end = file.size() >= 4 ? file.substr(file.size() - 4) : "";
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".pgn";
+}
+
+// The import's file read whole, before the folder is changed to: it is named as the caller
+// sees it. A usage error for an import that cannot be; nullopt after saying why it cannot be read.
+std::optional<ImportRequest> import_request(const ImportArguments& a) {
+  ImportRequest request;
+  request.table = kImportTables.at(a.table);
+  request.file = a.file;
+  request.player = a.player;
+  request.pgn = names_pgn(a.file);
+  request.dry_run = a.dry_run;
+  if (request.pgn && request.table != ChessTable::kPersonal) {
+    throw UsageError("a PGN file's games are personal games: import personal FILE.pgn");
+  }
+  if (request.pgn && (!a.player || a.player->empty())) {
+    throw UsageError("import of a PGN file needs --player NAME");
+  }
+  if (!request.pgn && a.player) throw UsageError("--player is for PGN files (FILE.pgn)");
+  std::ifstream in(a.file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in || in.bad()) {
+    std::fprintf(stderr, "clubbook: %s: cannot be read\n", a.file.c_str());
+    return std::nullopt;
+  }
+  request.text = bytes.str();
+  return request;
+}
+
+ChartRequest chart_request(const ChartArguments& a) {
+  ChartRequest request;
+  request.player = a.player;
+  if (a.since) request.since = stored_date_of(*a.since, "--since");
+  if (a.until) request.until = stored_date_of(*a.until, "--until");
+  return request;
+}
+
+// Whether the command opens the tables for reading only (only reindex and an import that
+// adds records write).
+bool reads_only(const std::string& command, const Arguments& a) {
+  if (command == "reindex") return false;
+  if (command == "import") return a.import.dry_run;
+  return true;
 }
 
 int run_command(const CLI::App& app, const Arguments& a) {
   std::string command = app.get_subcommands().front()->get_name();
-  if (command == "grades") check_dates(a.grades);
+  if (command == "grades") check_dates(a.grades.since, a.grades.until);
+  ChartRequest chart;
+  if (command == "chart") chart = chart_request(a.chart);
+  std::optional<ImportRequest> import;
+  if (command == "import" && !(import = import_request(a.import))) return kExitUnusable;
   if (!a.directory.empty() && ::chdir(a.directory.c_str()) != 0) {
     std::fprintf(stderr, "clubbook: %s: %s\n", a.directory.c_str(), std::strerror(errno));
     return kExitUnusable;
   }
   club_session_start();  // the window table installs the error window as the reporter
   ProblemCollector problems;
-  if (command != "reindex") store_open_for_reading_only();
+  if (reads_only(command, a)) store_open_for_reading_only();
   if (int opened = open_club(problems, command == "reindex"); opened != kExitDone) return opened;
   int result = kExitDone;
   if (command == "report") result = run_report(a.report);
   if (command == "grades") result = run_grades(a.grades);
   if (command == "check") result = run_check(problems);
   if (command == "reindex") result = run_reindex();
+  if (command == "export") {
+    result = run_export(kTables.at(a.export_table.table), kExportFormats.at(a.export_table.format));
+  }
+  if (command == "import") result = run_import(*import, problems);
+  if (command == "chart") result = run_chart(chart);
   return close_club(problems, result);
 }
 

@@ -95,16 +95,6 @@ void write_text(std::ostream& out, const GradesListing& listing) {
 
 }  // namespace
 
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
 void write_grades(std::ostream& out, const GradesListing& listing, GradesFormat format) {
   switch (format) {
     case GradesFormat::kText:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clubbook/core/club_grades.h"
+#include "clubbook/core/csv_text.h"
 
 namespace cb {
 
@@ -19,8 +20,5 @@ struct GradesListing {
 };
 
 void write_grades(std::ostream& out, const GradesListing& listing, GradesFormat format);
-
-// A field quoted as RFC 4180 asks when it holds a comma, a quote or a line end.
-std::string csv_field(const std::string& text);
 
 }  // namespace cb

@@ -1,6 +1,7 @@
 #include "clubbook/platform/cp437.h"
 
 #include <array>
+#include <cstdio>
 
 namespace cb {
 namespace {
@@ -70,6 +71,54 @@ std::string cp437_to_utf8(const std::string& bytes) {
   out.reserve(bytes.size() * 3);
   for (unsigned char b : bytes) append_utf8(out, cp437_to_unicode(b));
   return out;
+}
+
+long next_utf8(std::string_view text, std::size_t* at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(*at);
+  int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
+            : (lead & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0 || text.size() - *at <= static_cast<std::size_t>(extra)) {
+    ++*at;
+    return -1;
+  }
+  long cp = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    if ((byte(*at + i) & 0xC0) != 0x80) {
+      ++*at;
+      return -1;
+    }
+    cp = cp << 6 | (byte(*at + i) & 0x3F);
+  }
+  static constexpr long kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++*at;
+    return -1;
+  }
+  *at += extra + 1;
+  return cp;
+}
+
+bool utf8_to_cp437(std::string_view text, std::string* out, std::string* problem) {
+  out->clear();
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t start = at;
+    long cp = next_utf8(text, &at);
+    if (cp < 0) {
+      *problem = "not UTF-8 text";
+      return false;
+    }
+    int b = unicode_to_cp437(static_cast<char32_t>(cp));
+    if (b < 0) {
+      char code[24];
+      std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(cp));
+      *problem = std::string("character ") + code + " (" + std::string(text.substr(start, at - start)) +
+                 ") is not in code page 437";
+      return false;
+    }
+    *out += static_cast<char>(b);
+  }
+  return true;
 }
 
 }  // namespace cb
