@@ -1,5 +1,6 @@
 #include "clubbook/core/csv_import.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -43,15 +44,14 @@ Columns read_header(const CsvRow& header, const std::vector<FieldDescriptor>& fi
     std::string name = upper(cell);
     std::optional<std::size_t> slot =
         name == kDeletedColumn ? std::optional(kDeletedSlot) : field_slot(fields, name);
+    std::string shown = slot && *slot < fields.size() ? std::string(fields[*slot].name) : cell;
     if (!slot) {
-      problems.push_back({header.line, cell, "no such field in the table"});
-    } else {
-      for (std::size_t seen : columns.slots) {
-        if (seen == *slot) problems.push_back({header.line, cell, "a second column of that name"});
-      }
+      problems.push_back({header.line, shown, "no such field in the table"});
+    } else if (std::find(columns.slots.begin(), columns.slots.end(), *slot) != columns.slots.end()) {
+      problems.push_back({header.line, shown, "a second column of that name"});
     }
     columns.slots.push_back(slot.value_or(kUnknownSlot));
-    columns.names.push_back(cell);
+    columns.names.push_back(shown);
   }
   return columns;
 }
@@ -75,9 +75,10 @@ void check_row(const CsvRow& row, const Columns& columns, const std::vector<Fiel
   auto problem = [&](const std::string& field, const std::string& what) {
     checked.problems.push_back({row.line, field, what});
   };
-  if (!row.broken.empty()) {
+  if (!row.broken.empty()) {  // the cells read are not the row's: they are not checked
     problem(row.broken_cell < columns.names.size() ? columns.names[row.broken_cell] : "row",
             row.broken);
+    return;
   }
   if (row.cells.size() > columns.slots.size()) {
     problem("row", std::to_string(row.cells.size()) + " cells, the header has " +

@@ -68,7 +68,7 @@ bool stored_number(const FieldDescriptor& field, std::string_view value, std::st
   }
   if (decimals > field.decimals) {
     *problem = std::string(value) + " has more than " + std::to_string(field.decimals) +
-               " decimals";
+               (field.decimals == 1 ? " decimal" : " decimals");
     return false;
   }
   std::string text(value);

@@ -112,8 +112,10 @@ bool utf8_to_cp437(std::string_view text, std::string* out, std::string* problem
     if (b < 0) {
       char code[24];
       std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(cp));
-      *problem = std::string("character ") + code + " (" + std::string(text.substr(start, at - start)) +
-                 ") is not in code page 437";
+      std::string shown = cp < 0x20 || (cp >= 0x7F && cp < 0xA0)
+                              ? ""
+                              : " (" + std::string(text.substr(start, at - start)) + ")";
+      *problem = std::string("character ") + code + shown + " is not in code page 437";
       return false;
     }
     *out += static_cast<char>(b);
