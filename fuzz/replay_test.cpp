@@ -26,7 +26,9 @@ const std::map<std::string, TargetFunction>& targets() {
       {"date_format", fuzz_date_format},
       {"date_from_text", fuzz_date_from_text},
       {"double_to_text", fuzz_double_to_text},
-      {"keys", fuzz_keys}};
+      {"keys", fuzz_keys},
+      {"csv", fuzz_csv},
+      {"pgn", fuzz_pgn}};
   return all;
 }
 
