@@ -7,7 +7,8 @@
 #   run.sh [-j workers] [-p] [seconds] [target...]
 #
 #   seconds   per target, default 60
-#   targets   table index expr expr_table date_format date_from_text double_to_text keys (default all)
+#   targets   table index expr expr_table date_format date_from_text double_to_text keys csv pgn
+#             (default all)
 #   -j N      libFuzzer workers per target (default 1, or $CLUBBOOK_FUZZ_JOBS)
 #   -p        run the targets side by side instead of one after another
 #
@@ -25,13 +26,13 @@ while getopts "j:p" option; do
   case "$option" in
     j) jobs="$OPTARG" ;;
     p) side_by_side=1 ;;
-    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 seconds="${1:-60}"
 shift || true
-all=(table index expr expr_table date_format date_from_text double_to_text keys)
+all=(table index expr expr_table date_format date_from_text double_to_text keys csv pgn)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for target in "${targets[@]}"; do
