@@ -50,7 +50,7 @@ def rerun_in_namespace(reason):
         print("no private namespace: %s" % probe.stdout.strip())
         return None
     env = dict(os.environ, **{IN_NAMESPACE: reason})
-    done = subprocess.run(unshare + [sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
+    done = subprocess.run(unshare + [sys.executable, os.path.abspath(sys.argv[0])] + sys.argv[1:],
                           env=env, stdin=subprocess.DEVNULL)
     return done.returncode
 
