@@ -125,4 +125,23 @@ void fuzz_fault(const char* what) {
   std::abort();
 }
 
+std::vector<FieldDescriptor> fuzz_field_descriptors(const std::vector<NewField>& fields) {
+  std::vector<FieldDescriptor> descriptors;
+  for (const NewField& f : fields) {
+    FieldDescriptor d;
+    f.name.copy(d.name, sizeof d.name - 1);
+    d.type = f.type;
+    d.width = f.width;
+    d.decimals = f.decimals;
+    descriptors.push_back(d);
+  }
+  return descriptors;
+}
+
+std::size_t fuzz_record_length(const std::vector<FieldDescriptor>& fields) {
+  std::size_t length = 1;
+  for (const FieldDescriptor& f : fields) length += static_cast<std::size_t>(f.width);
+  return length;
+}
+
 }  // namespace cb

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clubbook/store/create.h"
+#include "clubbook/store/store.h"
 
 namespace cb {
 
@@ -40,5 +41,10 @@ void fuzz_check_reported_errors(const std::vector<int>& allowed, bool allow_expr
 
 // A broken invariant: prints what was found and aborts, which libFuzzer takes as a crash.
 [[noreturn]] void fuzz_fault(const char* what);
+
+// The descriptors the store gives for fields made with these definitions.
+std::vector<FieldDescriptor> fuzz_field_descriptors(const std::vector<NewField>& fields);
+// The record length of a table of those fields: the deletion mark and the widths.
+std::size_t fuzz_record_length(const std::vector<FieldDescriptor>& fields);
 
 }  // namespace cb

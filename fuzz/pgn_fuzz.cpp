@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "clubbook/core/chess_files.h"
 #include "clubbook/core/pgn_import.h"
 #include "clubbook/core/pgn_reader.h"
 #include "fuzz/fuzz_support.h"
@@ -18,23 +19,11 @@
 namespace cb {
 namespace {
 
-FieldDescriptor field(const char* name, char type, int width, int decimals = 0) {
-  FieldDescriptor f;
-  std::string(name).copy(f.name, sizeof f.name - 1);
-  f.type = type;
-  f.width = width;
-  f.decimals = decimals;
-  return f;
-}
-
 const std::vector<FieldDescriptor>& personal_fields() {
-  static const std::vector<FieldDescriptor> fields = {
-      field("GAME_NO", 'N', 3),  field("DATE", 'D', 8),   field("EVENT", 'C', 12),
-      field("WHITE", 'C', 12),   field("BLACK", 'C', 12), field("GRADE", 'N', 4),
-      field("RESULT", 'N', 3, 1), field("MOVES", 'N', 2), field("NOTES", 'C', 10)};
+  static const std::vector<FieldDescriptor> fields =
+      fuzz_field_descriptors(personal_games_layout());
   return fields;
 }
-constexpr std::size_t kPersonalRecordLength = 1 + 3 + 8 + 12 + 12 + 12 + 4 + 3 + 2 + 10;
 constexpr std::size_t kNameBytes = 4;  // the player's name: the input's first bytes
 
 }  // namespace
@@ -64,7 +53,8 @@ int fuzz_pgn(const std::uint8_t* data, std::size_t size) {
   }
   for (std::size_t i = 0; i < games.records.size(); ++i) {
     const std::string& record = games.records[i];
-    if (record.size() != kPersonalRecordLength) fuzz_fault("a record of the wrong length");
+    if (record.size() != fuzz_record_length(personal_fields()))
+      fuzz_fault("a record of the wrong length");
     if (std::stol(record.substr(1, 3)) != static_cast<long>(i + 1)) fuzz_fault("game numbers skip");
   }
   return 0;

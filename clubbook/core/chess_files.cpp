@@ -15,18 +15,22 @@ std::vector<NewField> options_layout() {
           {"PAUSE", 'N', 1, 0},  {"REPTYPE", 'N', 1, 0}};
 }
 
-std::vector<NewField> games_layout() {
+}  // namespace
+
+std::vector<NewField> personal_games_layout() {
   return {{"GAME_NO", 'N', 3, 0}, {"DATE", 'D', 8, 0},   {"EVENT", 'C', 12, 0},
           {"WHITE", 'C', 12, 0},  {"BLACK", 'C', 12, 0}, {"GRADE", 'N', 4, 0},
           {"RESULT", 'N', 3, 1},  {"MOVES", 'N', 2, 0},  {"NOTES", 'C', 10, 0}};
 }
 
-std::vector<NewField> club_layout() {
+std::vector<NewField> club_games_layout() {
   std::vector<NewField> fields = {{"PLAYER", 'N', 3, 0}, {"NAME", 'C', 15, 0}};
-  std::vector<NewField> games = games_layout();
+  std::vector<NewField> games = personal_games_layout();
   fields.insert(fields.end(), games.begin(), games.end());
   return fields;
 }
+
+namespace {
 
 // Every key is numeric: 8-byte keys.
 constexpr ChessIndexFile kIndexFiles[] = {kOptionsIndex, kClubPlayerIndex, kClubGameIndex,
@@ -40,8 +44,8 @@ int create_chess_files(const std::string& directory, FileDate date) {
     return create_table(dir + "/" + name, fields, date.year, date.month, date.day);
   };
   if (table("CHESS1.DBF", options_layout()) < 0) return -1;
-  if (table("CHESS2.DBF", club_layout()) < 0) return -1;
-  if (table("CHESS3.DBF", games_layout()) < 0) return -1;
+  if (table("CHESS2.DBF", club_games_layout()) < 0) return -1;
+  if (table("CHESS3.DBF", personal_games_layout()) < 0) return -1;
   for (const ChessIndexFile& index : kIndexFiles) {
     std::string path = dir + "/" + index.name + ".NDX";
     if (create_index(path, index.key, true, 8, false) < 0) return -1;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "clubbook/store/create.h"
 
 namespace cb {
 
@@ -15,5 +18,9 @@ struct FileDate {
 // CHESS1.DBF, CHESS2.DBF, CHESS3.DBF and CH1.NDX to CH4.NDX in the directory, with no
 // records; the tables' header date is the given one. 0, or -1 after a reported failure.
 int create_chess_files(const std::string& directory, FileDate date);
+
+// The fields of the club games (CHESS2) and of the personal games (CHESS3), in file order.
+std::vector<NewField> club_games_layout();
+std::vector<NewField> personal_games_layout();
 
 }  // namespace cb

@@ -65,7 +65,8 @@ ImportRecords checked_pgn(const ImportRequest& request) {
     return {{}, false};
   }
   if (!games.left_out.empty()) {
-    std::printf("%zu game%s left out:\n", games.left_out.size(), games.left_out.size() == 1 ? "" : "s");
+    std::printf("%zu game%s left out:\n", games.left_out.size(),
+                games.left_out.size() == 1 ? "" : "s");
     for (const LeftOutGame& g : games.left_out) {
       std::printf("  %s:%ld: %s: %s\n", request.file.c_str(), g.line, g.players.c_str(),
                   g.reason.c_str());
@@ -85,11 +86,14 @@ int appended(const ImportRequest& request, const std::vector<std::string>& recor
     return kExitDone;
   }
   if (result == kAppendNotUndone) {
-    std::fprintf(stderr, "%s: the import stopped part way and could not be undone: the records "
-                 "added before the failure stay (run 'clubbook check')\n", table);
+    std::fprintf(stderr,
+                 "%s: the import stopped part way and could not be undone: the records "
+                 "added before the failure stay (run 'clubbook check')\n",
+                 table);
   } else {
-    std::fprintf(stderr, "%s: nothing added from %s: the table is as it was, with its %ld records\n",
-                 table, request.file.c_str(), before);
+    std::fprintf(stderr,
+                 "%s: nothing added from %s: the table is as it was, with its %ld records\n", table,
+                 request.file.c_str(), before);
   }
   return kExitFailed;
 }

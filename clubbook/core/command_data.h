@@ -19,8 +19,8 @@ int run_export(ChessTable table, ExportFormat format);
 
 struct ImportRequest {
   ChessTable table = ChessTable::kClub;
-  std::string file;    // as named on the command line, for the messages
-  std::string text;    // its bytes
+  std::string file;                   // as named on the command line, for the messages
+  std::string text;                   // its bytes
   std::optional<std::string> player;  // PGN: whose games
   bool pgn = false;
   bool dry_run = false;

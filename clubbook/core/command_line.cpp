@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "clubbook/core/chess_tables.h"
@@ -54,14 +54,15 @@ const std::map<std::string, ReportKind> kReportKinds = {
 const std::map<std::string, GradesFormat> kGradesFormats = {
     {"text", GradesFormat::kText}, {"csv", GradesFormat::kCsv}, {"json", GradesFormat::kJson}};
 
-const std::map<std::string, ChessTable> kTables = {
-    {"options", ChessTable::kOptions}, {"club", ChessTable::kClub}, {"personal", ChessTable::kPersonal}};
+const std::map<std::string, ChessTable> kTables = {{"options", ChessTable::kOptions},
+                                                   {"club", ChessTable::kClub},
+                                                   {"personal", ChessTable::kPersonal}};
 
-const std::map<std::string, ChessTable> kImportTables = {
-    {"club", ChessTable::kClub}, {"personal", ChessTable::kPersonal}};
+const std::map<std::string, ChessTable> kImportTables = {{"club", ChessTable::kClub},
+                                                         {"personal", ChessTable::kPersonal}};
 
-const std::map<std::string, ExportFormat> kExportFormats = {
-    {"csv", ExportFormat::kCsv}, {"json", ExportFormat::kJson}};
+const std::map<std::string, ExportFormat> kExportFormats = {{"csv", ExportFormat::kCsv},
+                                                            {"json", ExportFormat::kJson}};
 
 struct ExportArguments {
   std::string table;
@@ -181,7 +182,8 @@ void define_chart(CLI::App& app, ChartArguments& a) {
       ->required()
       ->check(CLI::Range(1, 999))
       ->option_text("N");
-  command->add_option("--since", a.since, "Chart games from this date on")->option_text("DD/MM/YYYY");
+  command->add_option("--since", a.since, "Chart games from this date on")
+      ->option_text("DD/MM/YYYY");
   command->add_option("--until", a.until, "Chart games up to this date (inclusive)")
       ->option_text("DD/MM/YYYY");
 }

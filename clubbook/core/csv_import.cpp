@@ -47,7 +47,8 @@ Columns read_header(const CsvRow& header, const std::vector<FieldDescriptor>& fi
     std::string shown = slot && *slot < fields.size() ? std::string(fields[*slot].name) : cell;
     if (!slot) {
       problems.push_back({header.line, shown, "no such field in the table"});
-    } else if (std::find(columns.slots.begin(), columns.slots.end(), *slot) != columns.slots.end()) {
+    } else if (std::find(columns.slots.begin(), columns.slots.end(), *slot) !=
+               columns.slots.end()) {
       problems.push_back({header.line, shown, "a second column of that name"});
     }
     columns.slots.push_back(slot.value_or(kUnknownSlot));
@@ -69,8 +70,8 @@ std::size_t field_offset(const std::vector<FieldDescriptor>& fields, std::size_t
 }
 
 // The row's record image, or its problems.
-void check_row(const CsvRow& row, const Columns& columns, const std::vector<FieldDescriptor>& fields,
-               CheckedRows& checked) {
+void check_row(const CsvRow& row, const Columns& columns,
+               const std::vector<FieldDescriptor>& fields, CheckedRows& checked) {
   std::size_t problems_before = checked.problems.size();
   auto problem = [&](const std::string& field, const std::string& what) {
     checked.problems.push_back({row.line, field, what});
@@ -90,8 +91,10 @@ void check_row(const CsvRow& row, const Columns& columns, const std::vector<Fiel
     const std::string& value = row.cells[i];
     std::size_t slot = columns.slots[i];
     if (slot == kDeletedSlot) {
-      if (value == "1") record[0] = '*';
-      else if (!value.empty() && value != "0") problem(columns.names[i], "1 or empty, not " + value);
+      if (value == "1")
+        record[0] = '*';
+      else if (!value.empty() && value != "0")
+        problem(columns.names[i], "1 or empty, not " + value);
       continue;
     }
     if (slot == kUnknownSlot) continue;  // reported with the header
@@ -108,7 +111,8 @@ void check_row(const CsvRow& row, const Columns& columns, const std::vector<Fiel
 }  // namespace
 
 CheckedRows check_csv_rows(std::string_view text, const std::vector<FieldDescriptor>& fields) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
   CheckedRows checked;
   std::vector<CsvRow> rows = csv_rows(text);
   if (rows.empty()) {
@@ -122,7 +126,8 @@ CheckedRows check_csv_rows(std::string_view text, const std::vector<FieldDescrip
 
 std::vector<FieldDescriptor> selected_table_fields() {
   std::vector<FieldDescriptor> fields;
-  for (int n = 1; n <= field_count(); ++n) fields.push_back(field_descriptor(field_ref_by_number(n)));
+  for (int n = 1; n <= field_count(); ++n)
+    fields.push_back(field_descriptor(field_ref_by_number(n)));
   return fields;
 }
 

@@ -22,7 +22,8 @@ class CsvReader {
 
  private:
   bool at_line_end() const {
-    return text_[at_] == '\n' || (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n');
+    return text_[at_] == '\n' ||
+           (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n');
   }
   void skip_line_end() {
     if (text_[at_] == '\r') ++at_;

@@ -14,7 +14,7 @@ std::string csv_field(const std::string& text);
 struct CsvRow {
   long line = 0;  // the line the row begins on, from 1
   std::vector<std::string> cells;
-  std::string broken;  // why the row's quoting is broken ("" when it is sound)
+  std::string broken;           // why the row's quoting is broken ("" when it is sound)
   std::size_t broken_cell = 0;  // the cell (from 0) where it broke
 };
 

@@ -72,12 +72,11 @@ bool stored_number(const FieldDescriptor& field, std::string_view value, std::st
     return false;
   }
   std::string text(value);
-  const char* written =
-      double_to_text(text_to_double(text.c_str(), static_cast<int>(text.size())), field.width,
-                     field.decimals);
+  const char* written = double_to_text(text_to_double(text.c_str(), static_cast<int>(text.size())),
+                                       field.width, field.decimals);
   if (std::strchr(written, '*') != nullptr) {
-    *problem = std::string(value) + " does not fit in " + std::to_string(field.width) +
-               " characters";
+    *problem =
+        std::string(value) + " does not fit in " + std::to_string(field.width) + " characters";
     return false;
   }
   *stored = written;

@@ -43,7 +43,8 @@ std::vector<DatedGame> dated_games(const ChartQuery& query, GradeChart& chart) {
     }
     std::string stored(field_stored_chars(f.date));
     double date = 0;
-    if (is_deleted() || date_to_number(stored.c_str(), &date) != 0 || !inside(query, stored)) continue;
+    if (is_deleted() || date_to_number(stored.c_str(), &date) != 0 || !inside(query, stored))
+      continue;
     games.push_back({date, record_number()});
   }
   std::stable_sort(games.begin(), games.end(),

@@ -17,9 +17,9 @@ struct ChartQuery {
 };
 
 struct ChartPoint {
-  double date = 0;                 // the game's date number
-  double score = 0;                // the game's score: the opponent's grade and the movement
-  std::optional<long> grade;       // the grade after it, as the summary prints it
+  double date = 0;            // the game's date number
+  double score = 0;           // the game's score: the opponent's grade and the movement
+  std::optional<long> grade;  // the grade after it, as the summary prints it
 };
 
 struct GradeChart {

@@ -23,7 +23,8 @@ std::string lower(std::string text) {
 }
 
 bool whole_number(const std::string& text, long* value) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+  if (text.empty() || text.size() > 9 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
     return false;
   }
   *value = std::stol(text);
@@ -94,7 +95,8 @@ std::map<std::string, std::string> record_values(const PgnGame& game, bool white
   };
   std::map<std::string, std::string> values;
   values["DATE"] = game_date(game.tag("Date"));
-  for (const auto& [tag, field] : kTextTags) values[field] = fitted_text(game.tag(tag), width(field));
+  for (const auto& [tag, field] : kTextTags)
+    values[field] = fitted_text(game.tag(tag), width(field));
   values["RESULT"] = players_score(game_result(game), white);
   long elo = 0;
   if (whole_number(game.tag(white ? "BlackElo" : "WhiteElo"), &elo)) {
@@ -122,7 +124,8 @@ PersonalGames personal_games(const std::vector<PgnGame>& games, const std::strin
       side.reason = "result " + (result.empty() ? std::string("missing") : result);
     }
     if (!side.reason.empty()) {
-      out.left_out.push_back({game.line, game.tag("White") + " - " + game.tag("Black"), side.reason});
+      out.left_out.push_back(
+          {game.line, game.tag("White") + " - " + game.tag("Black"), side.reason});
       continue;
     }
     std::map<std::string, std::string> values = record_values(game, side.white, fields);

@@ -85,7 +85,8 @@ class PgnReader {
     };
     blanks();
     std::string name;
-    while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(peek())) || peek() == '_')) {
+    while (at_ < text_.size() &&
+           (std::isalnum(static_cast<unsigned char>(peek())) || peek() == '_')) {
       name += peek();
       advance();
     }

@@ -9,12 +9,23 @@ std::string xml_escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -46,7 +57,8 @@ SvgWriter::~SvgWriter() {
 
 void SvgWriter::open_tag(const char* name, SvgAttributes attributes) {
   out_ << '<' << name;
-  for (const auto& [key, value] : attributes) out_ << ' ' << key << "=\"" << xml_escaped(value) << '"';
+  for (const auto& [key, value] : attributes)
+    out_ << ' ' << key << "=\"" << xml_escaped(value) << '"';
 }
 
 void SvgWriter::element(const char* name, SvgAttributes attributes) {
@@ -56,7 +68,8 @@ void SvgWriter::element(const char* name, SvgAttributes attributes) {
 
 void SvgWriter::text(double x, double y, const std::string& content, SvgAttributes attributes) {
   out_ << "<text x=\"" << svg_number(x) << "\" y=\"" << svg_number(y) << '"';
-  for (const auto& [key, value] : attributes) out_ << ' ' << key << "=\"" << xml_escaped(value) << '"';
+  for (const auto& [key, value] : attributes)
+    out_ << ' ' << key << "=\"" << xml_escaped(value) << '"';
   out_ << '>' << xml_escaped(content) << "</text>\n";
 }
 

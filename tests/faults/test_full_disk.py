@@ -157,9 +157,10 @@ def full_disk(clubbook, data, tools_dir, mount_point):
     store_check(tools_dir, mount_point)
 
 
-def main():
-    clubbook, data, tools_dir = (os.path.abspath(a) for a in sys.argv[1:4])
-    mount_point = tempfile.mkdtemp(prefix="cb-full-disk-")
+def on_small_tmpfs(prefix, name, check, *arguments):
+    """Runs check(*arguments, mount_point) on a small tmpfs of its own; the exit code. The test
+    passes as skipped, saying why, where no tmpfs can be mounted."""
+    mount_point = tempfile.mkdtemp(prefix=prefix)
     try:
         mounted, why = (mount_tmpfs(mount_point) if os.geteuid() == 0 else
                         (False, "not root"))
@@ -173,11 +174,10 @@ def main():
             return 0
         if os.environ.get(IN_NAMESPACE):
             # tmux refuses the real root's socket folder, which the mapped root does not own.
-            os.environ["TMUX_TMPDIR"] = tempfile.mkdtemp(prefix="cb-full-disk-tmux-")
+            os.environ["TMUX_TMPDIR"] = tempfile.mkdtemp(prefix=prefix + "tmux-")
         try:
             checks = Checks()
-            checks.run("full disk while adding games", full_disk, clubbook, data, tools_dir,
-                       mount_point)
+            checks.run(name, check, *arguments, mount_point)
             return checks.finish()
         finally:
             subprocess.run(["umount", mount_point], stdin=subprocess.DEVNULL)
@@ -185,6 +185,12 @@ def main():
                 shutil.rmtree(os.environ["TMUX_TMPDIR"], ignore_errors=True)
     finally:
         os.rmdir(mount_point)
+
+
+def main():
+    clubbook, data, tools_dir = (os.path.abspath(a) for a in sys.argv[1:4])
+    return on_small_tmpfs("cb-full-disk-", "full disk while adding games", full_disk, clubbook,
+                          data, tools_dir)
 
 
 if __name__ == "__main__":

@@ -10,13 +10,11 @@ order and the store's check passes. With room, the same import adds every game.
 
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
-from fault_support import Checks, count_from_length, dbf_dump_rows, dbfread_counts, run, store_check
-from test_full_disk import (IN_NAMESPACE, fill_up, indexes_list_every_record_in_order,
-                            mount_tmpfs, rerun_in_namespace)
+from fault_support import count_from_length, dbf_dump_rows, dbfread_counts, run, store_check
+from test_full_disk import fill_up, indexes_list_every_record_in_order, on_small_tmpfs
 
 GAMES = 400  # far more than the table's last page holds
 HEADER = "PLAYER,NAME,GAME_NO,DATE,EVENT,GRADE,RESULT\n"
@@ -85,26 +83,8 @@ def import_on_full_disk(clubbook, data, tools_dir, mount_point):
 
 def main():
     clubbook, data, tools_dir = (os.path.abspath(a) for a in sys.argv[1:4])
-    mount_point = tempfile.mkdtemp(prefix="cb-full-disk-import-")
-    try:
-        mounted, why = (mount_tmpfs(mount_point) if os.geteuid() == 0 else (False, "not root"))
-        if not mounted:
-            code = rerun_in_namespace(why)
-            if code is not None:
-                return code
-            print("SKIP: no tmpfs can be mounted here (%s%s)" % (
-                why, "; in a user namespace: " + os.environ[IN_NAMESPACE]
-                if os.environ.get(IN_NAMESPACE) else ""))
-            return 0
-        try:
-            checks = Checks()
-            checks.run("full disk during an import", import_on_full_disk, clubbook, data,
-                       tools_dir, mount_point)
-            return checks.finish()
-        finally:
-            subprocess.run(["umount", mount_point], stdin=subprocess.DEVNULL)
-    finally:
-        os.rmdir(mount_point)
+    return on_small_tmpfs("cb-full-disk-import-", "full disk during an import",
+                          import_on_full_disk, clubbook, data, tools_dir)
 
 
 if __name__ == "__main__":

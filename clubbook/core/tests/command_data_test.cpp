@@ -48,15 +48,35 @@ void make_data_club() {
   table_select(chess_tables().chess1);
   append_options_record("Sec Retary");
   table_select(chess_tables().chess2);
-  append_values({{"PLAYER", "1"}, {"NAME", "Ren\x82 Roux"}, {"GAME_NO", "1"}, {"DATE", "20200105"},
-                 {"EVENT", "League"}, {"WHITE", "R.Roux"}, {"BLACK", "A.Bee"}, {"GRADE", "100"},
-                 {"RESULT", "1.0"}, {"MOVES", "31"}, {"NOTES", "mate"}});
-  append_values({{"PLAYER", "1"}, {"NAME", "Ren\x82 Roux"}, {"GAME_NO", "2"}, {"DATE", "20200201"},
-                 {"GRADE", "120"}, {"RESULT", "0.0"}});
-  append_values({{"PLAYER", "1"}, {"NAME", "Ren\x82 Roux"}, {"GAME_NO", "3"}, {"DATE", "20200110"},
-                 {"GRADE", "110"}, {"RESULT", "0.5"}});
-  append_values({{"PLAYER", "2"}, {"NAME", "Cy, \"Rook\""}, {"GAME_NO", "4"}, {"DATE", "20200301"},
-                 {"GRADE", "90"}, {"RESULT", "1.0"}});
+  append_values({{"PLAYER", "1"},
+                 {"NAME", "Ren\x82 Roux"},
+                 {"GAME_NO", "1"},
+                 {"DATE", "20200105"},
+                 {"EVENT", "League"},
+                 {"WHITE", "R.Roux"},
+                 {"BLACK", "A.Bee"},
+                 {"GRADE", "100"},
+                 {"RESULT", "1.0"},
+                 {"MOVES", "31"},
+                 {"NOTES", "mate"}});
+  append_values({{"PLAYER", "1"},
+                 {"NAME", "Ren\x82 Roux"},
+                 {"GAME_NO", "2"},
+                 {"DATE", "20200201"},
+                 {"GRADE", "120"},
+                 {"RESULT", "0.0"}});
+  append_values({{"PLAYER", "1"},
+                 {"NAME", "Ren\x82 Roux"},
+                 {"GAME_NO", "3"},
+                 {"DATE", "20200110"},
+                 {"GRADE", "110"},
+                 {"RESULT", "0.5"}});
+  append_values({{"PLAYER", "2"},
+                 {"NAME", "Cy, \"Rook\""},
+                 {"GAME_NO", "4"},
+                 {"DATE", "20200301"},
+                 {"GRADE", "90"},
+                 {"RESULT", "1.0"}});
   ASSERT_EQ(delete_record(record_count()), 0);
   append_values({{"PLAYER", "2"}, {"NAME", "Cy, \"Rook\""}, {"GAME_NO", "5"}});
   table_select(chess_tables().chess3);
@@ -201,20 +221,19 @@ TEST_F(CommandDataTest, EveryBadRowIsReportedAndNothingIsAdded) {
   ProgramRun bad = clubbook({"import", "club", scratch("bad.csv")});
   EXPECT_EQ(bad.exit_code, 1);
   std::string f = scratch("bad.csv");
-  EXPECT_EQ(bad.err, f + ":3: NAME: longer than 15 characters\n" +
-                         f + ":4: DATE: not a date (YYYY-MM-DD or DD/MM/YYYY): 1990-02-30\n" +
-                         f + ":5: DATE: not a date (YYYY-MM-DD or DD/MM/YYYY): 31/04/1991\n" +
-                         f + ":6: GRADE: not a number: 15x\n" +
-                         f + ":7: GRADE: 12345 does not fit in 4 characters\n" +
-                         f + ":7: RESULT: 0.25 has more than 1 decimal\n" +
-                         f + ":8: NAME: character U+20AC (€) is not in code page 437\n" +
-                         f + ":8: deleted: 1 or empty, not 2\n" +
-                         f + ":9: NAME: not UTF-8 text\n" +
-                         f + ":10: row: 8 cells, the header has 7\n" +
-                         f + ":11: NAME: text after the closing quote\n" +
-                         f + ":12: NAME: a quote inside a cell that does not begin with one\n" +
-                         f + ":13: NAME: character U+000A is not in code page 437\n" +
-                         f + ":15: DATE: quote not closed\n");
+  EXPECT_EQ(bad.err, f + ":3: NAME: longer than 15 characters\n" + f +
+                         ":4: DATE: not a date (YYYY-MM-DD or DD/MM/YYYY): 1990-02-30\n" + f +
+                         ":5: DATE: not a date (YYYY-MM-DD or DD/MM/YYYY): 31/04/1991\n" + f +
+                         ":6: GRADE: not a number: 15x\n" + f +
+                         ":7: GRADE: 12345 does not fit in 4 characters\n" + f +
+                         ":7: RESULT: 0.25 has more than 1 decimal\n" + f +
+                         ":8: NAME: character U+20AC (€) is not in code page 437\n" + f +
+                         ":8: deleted: 1 or empty, not 2\n" + f + ":9: NAME: not UTF-8 text\n" + f +
+                         ":10: row: 8 cells, the header has 7\n" + f +
+                         ":11: NAME: text after the closing quote\n" + f +
+                         ":12: NAME: a quote inside a cell that does not begin with one\n" + f +
+                         ":13: NAME: character U+000A is not in code page 437\n" + f +
+                         ":15: DATE: quote not closed\n");
   EXPECT_EQ(bad.out, "");
   ProgramRun header = clubbook({"import", "club", scratch("header.csv")});
   EXPECT_EQ(header.exit_code, 1);
@@ -246,11 +265,10 @@ TEST_F(CommandDataTest, ImportAppendsInFileOrderAndKeepsEveryIndex) {
   ProgramRun run = clubbook({"import", "club", scratch("new.csv")});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "CHESS2.DBF: 3 records added\n");
-  EXPECT_EQ(clubbook({"export", "club"}).out,
-            std::string(kClubCsv) +
-                "3,Dot é,6,2020-02-28,,,,,0.5,,,\n"
-                "1,René Roux,7,2020-03-01,,,,,1.0,,,1\n"
-                "0,\"Multi, \"\"Part\"\"\",8,,,,,,,,,\n");
+  EXPECT_EQ(clubbook({"export", "club"}).out, std::string(kClubCsv) +
+                                                  "3,Dot é,6,2020-02-28,,,,,0.5,,,\n"
+                                                  "1,René Roux,7,2020-03-01,,,,,1.0,,,1\n"
+                                                  "0,\"Multi, \"\"Part\"\"\",8,,,,,,,,,\n");
   EXPECT_EQ(clubbook({"check"}).exit_code, 0);
   // The club order (CH2) sees the new games among the old.
   ProgramRun grades = clubbook({"grades", "--format", "csv"});
@@ -268,7 +286,8 @@ TEST_F(CommandDataTest, TablesHeldByARunningClubbookTakeNoImport) {
             "CHESS1.DBF: Locking a File (error 400)\nCHESS2.DBF: Locking a File (error 400)\n"
             "CHESS3.DBF: Locking a File (error 400)\n");
   EXPECT_EQ(run.out, "");
-  ProgramRun pgn = clubbook({"import", "personal", kImports + "/games.pgn", "--player", "Merriman"});
+  ProgramRun pgn =
+      clubbook({"import", "personal", kImports + "/games.pgn", "--player", "Merriman"});
   EXPECT_EQ(pgn.exit_code, 1);
   EXPECT_EQ(folder_bytes(dir_.path()), before);
 }
@@ -280,11 +299,18 @@ TEST_F(CommandDataTest, PgnGamesOfThePlayerGoInAndTheOthersAreListed) {
   ProgramRun run = clubbook({"import", "personal", file, "--player", "MERRIMAN"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, "3 games left out:\n"
-                     "  " + file + ":35: Merriman, Alex - Ilsley, Olive: result *\n"
-                     "  " + file + ":42: Farrant, David - Kemble, Irene: \"MERRIMAN\" on neither side\n"
-                     "  " + file + ":49: Merriman, Alex - Merriman, Alexandra: \"MERRIMAN\" on both sides\n"
-                     "CHESS3.DBF: 3 records added\n");
+  EXPECT_EQ(run.out,
+            "3 games left out:\n"
+            "  " +
+                file +
+                ":35: Merriman, Alex - Ilsley, Olive: result *\n"
+                "  " +
+                file +
+                ":42: Farrant, David - Kemble, Irene: \"MERRIMAN\" on neither side\n"
+                "  " +
+                file +
+                ":49: Merriman, Alex - Merriman, Alexandra: \"MERRIMAN\" on both sides\n"
+                "CHESS3.DBF: 3 records added\n");
   // Grades (Elo - 700) / 7.5: 1780 -> 144, 1625 -> 123.3 -> 123. Moves: 16 plies counted -> 8;
   // PlyCount 121 -> 61; 10 plies -> 5.
   EXPECT_EQ(clubbook({"export", "personal"}).out,
@@ -313,8 +339,8 @@ TEST_F(CommandDataTest, PgnFilesThatCannotBeReadAddNothing) {
     EXPECT_EQ(run.err, file + ":" + c.says + "\n");
     EXPECT_EQ(run.out, "");
   }
-  ProgramRun dry = clubbook({"import", "personal", kImports + "/games.pgn", "--player", "Alex",
-                             "--dry-run"});
+  ProgramRun dry =
+      clubbook({"import", "personal", kImports + "/games.pgn", "--player", "Alex", "--dry-run"});
   EXPECT_EQ(dry.exit_code, 0);
   EXPECT_NE(dry.out.find("CHESS3.DBF: 2 records checked, nothing added (--dry-run)\n"),
             std::string::npos)
@@ -360,11 +386,13 @@ TEST_F(CommandDataTest, ChartIsValidSvgThatDrawsAtEightHundredByFourHundred) {
   ASSERT_TRUE(tool_runs("xmllint --version")) << "xmllint (libxml2-utils) is needed";
   EXPECT_TRUE(tool_runs("xmllint --noout '" + scratch("chart.svg") + "'"));
   ASSERT_TRUE(tool_runs("rsvg-convert --version")) << "rsvg-convert (librsvg2-bin) is needed";
-  EXPECT_TRUE(tool_runs("rsvg-convert -o '" + scratch("chart.png") + "' '" + scratch("chart.svg") + "'"));
+  EXPECT_TRUE(
+      tool_runs("rsvg-convert -o '" + scratch("chart.png") + "' '" + scratch("chart.svg") + "'"));
   std::string png = file_bytes(scratch("chart.png"));
   ASSERT_GT(png.size(), 24u);
   auto be32 = [&](std::size_t at) {
-    return static_cast<unsigned char>(png[at]) << 24 | static_cast<unsigned char>(png[at + 1]) << 16 |
+    return static_cast<unsigned char>(png[at]) << 24 |
+           static_cast<unsigned char>(png[at + 1]) << 16 |
            static_cast<unsigned char>(png[at + 2]) << 8 | static_cast<unsigned char>(png[at + 3]);
   };
   EXPECT_EQ(be32(16), 800);

@@ -51,7 +51,8 @@ TEST(CsvRows, QuotingLineEndsAndBrokenRows) {
 }
 
 TEST(CsvRows, EveryFieldWrittenIsReadBack) {
-  const Cells cells = {"plain", "", "comma, here", "\"quoted\"", "line\nend", "cr\r\nlf", " blank "};
+  const Cells cells = {"plain",     "",         "comma, here", "\"quoted\"",
+                       "line\nend", "cr\r\nlf", " blank "};
   std::string line;
   for (const std::string& cell : cells) line += (line.empty() ? "" : ",") + csv_field(cell);
   std::vector<CsvRow> rows = csv_rows(line + "\n");
@@ -135,10 +136,12 @@ TEST(PgnRead, EveryConstructOfTheMovetext) {
   const PgnCase cases[] = {
       {"tags and moves", "[White \"A\"]\n[Black \"B\"]\n\n1. e4 e5 2. Nf3 1-0\n", 1, 3, "1-0", "A"},
       {"escapes", "[White \"say \\\"hi\\\" \\\\ bye\"]\n1. d4 *", 1, 1, "*", "say \"hi\" \\ bye"},
-      {"brace comment", "[White \"A\"]\n1. e4 {1. d4 d5 (x) ; 0-1\n} e5 1/2-1/2", 1, 2, "1/2-1/2", "A"},
+      {"brace comment", "[White \"A\"]\n1. e4 {1. d4 d5 (x) ; 0-1\n} e5 1/2-1/2", 1, 2, "1/2-1/2",
+       "A"},
       {"line comment", "[White \"A\"]\n1. e4 ; 1... c5 {\n1... e5 0-1", 1, 2, "0-1", "A"},
       {"escape line", "% skip [this\n[White \"A\"]\n1. e4 *", 1, 1, "*", "A"},
-      {"variations", "[White \"A\"]\n1. e4 (1. d4 d5 (1... Nf6 2. c4)) 1... e5 $1 2. Nf3!? *", 1, 3, "*", "A"},
+      {"variations", "[White \"A\"]\n1. e4 (1. d4 d5 (1... Nf6 2. c4)) 1... e5 $1 2. Nf3!? *", 1, 3,
+       "*", "A"},
       {"black's move number", "[White \"A\"]\n1... e5 2. O-O-O+ exd8=Q# 1-0", 1, 3, "1-0", "A"},
       {"result in a variation", "[White \"A\"]\n1. e4 (1. d4 1-0) e5 0-1", 1, 2, "0-1", "A"},
       {"two games", "[White \"A\"]\n1. e4 1-0\n\n[White \"C\"]\n1. d4 d5 0-1\n", 2, 1, "1-0", "A"},
@@ -221,7 +224,7 @@ TEST(PgnRead, TheTestFileReadsAsPgnExtractReadsIt) {
 
 TEST(PgnImport, GradeOfAnEloRoundsHalfAwayFromZero) {
   const std::pair<long, long> cases[] = {{1780, 144}, {1625, 123}, {1629, 124}, {700, 0},
-                                         {2200, 200}, {600, -13}, {650, -7}, {0, -93}};
+                                         {2200, 200}, {600, -13},  {650, -7},   {0, -93}};
   for (auto [elo, grade] : cases) EXPECT_EQ(grade_of_elo(elo), grade) << elo;
 }
 
