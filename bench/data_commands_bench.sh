@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Whole-process times of the data commands on a large club, measured with hyperfine (Debian's
+# hyperfine package): export as CSV and JSON, the check of an import (--dry-run), the import of
+# every game into an empty set of files (each run on a fresh copy), and the grade chart.
+#
+#   bench/data_commands_bench.sh [build-dir] [records]   (default build, 300000 games)
+set -euo pipefail
+build=${1:-build}
+records=${2:-300000}
+for tool in "$build/bench/large_club" "$build/clubbook/core/clubbook"; do
+  [ -x "$tool" ] || { echo "build first: $tool is missing" >&2; exit 1; }
+done
+command -v hyperfine >/dev/null || { echo "needs hyperfine: apt-get install hyperfine" >&2; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/cb_data_commands_bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+club="$work/club" empty="$work/empty" target="$work/target"
+mkdir -p "$club" "$empty"
+echo "building a club of $records games in $club ..."
+"$build/bench/large_club" "$club" "$records"
+"$build/bench/large_club" "$empty" 0
+clubbook=$(realpath "$build/clubbook/core/clubbook")
+"$clubbook" -C "$club" export club > "$work/club.csv"
+echo "club.csv: $(wc -c < "$work/club.csv") bytes"
+hyperfine --warmup 1 --runs 5 \
+  "$clubbook -C $club export club > /dev/null" \
+  "$clubbook -C $club export club --format json > /dev/null" \
+  "$clubbook -C $empty import club $work/club.csv --dry-run" \
+  "$clubbook -C $club chart --player 1 > /dev/null"
+hyperfine --runs 3 --prepare "rm -rf $target && cp -r $empty $target" \
+  "$clubbook -C $target import club $work/club.csv"
