@@ -75,25 +75,40 @@ ImportRecords checked_pgn(const ImportRequest& request) {
   return {std::move(games.records), true};
 }
 
+// Whether a problem so far names one of the selected table's indexes.
+bool an_index_failed(const ProblemCollector& problems) {
+  for (int index : table_indexes()) {
+    if (problems.names(index_name(index))) return true;
+  }
+  return false;
+}
+
 int appended(const ImportRequest& request, const std::vector<std::string>& records,
              ProblemCollector& problems) {
-  const char* table = table_name();
+  const std::string table = table_name();
   long before = record_count();
   int result = append_records(records);
+  bool indexes_behind = an_index_failed(problems);
   problems.print_and_clear();
   if (result == 0) {
-    std::printf("%s: %zu record%s added\n", table, records.size(), records.size() == 1 ? "" : "s");
+    std::printf("%s: %zu record%s added\n", table.c_str(), records.size(),
+                records.size() == 1 ? "" : "s");
     return kExitDone;
   }
   if (result == kAppendNotUndone) {
     std::fprintf(stderr,
                  "%s: the import stopped part way and could not be undone: the records "
                  "added before the failure stay (run 'clubbook check')\n",
-                 table);
-  } else {
+                 table.c_str());
+    return kExitFailed;
+  }
+  std::fprintf(stderr, "%s: nothing added from %s: the table is as it was, with its %ld records\n",
+               table.c_str(), request.file.c_str(), before);
+  if (indexes_behind) {
     std::fprintf(stderr,
-                 "%s: nothing added from %s: the table is as it was, with its %ld records\n", table,
-                 request.file.c_str(), before);
+                 "%s: its indexes could not be rebuilt: run 'clubbook reindex' once there "
+                 "is room\n",
+                 table.c_str());
   }
   return kExitFailed;
 }

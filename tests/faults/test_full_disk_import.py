@@ -64,10 +64,13 @@ def import_on_full_disk(clubbook, data, tools_dir, mount_point):
         assert ("CHESS2.DBF: nothing added from %s: the table is as it was, with its %d records\n"
                 % (csv, before[0])) in err, err
         table_as_before(table, before)
+        told_to_reindex = "CHESS2.DBF: its indexes could not be rebuilt: run 'clubbook " \
+                          "reindex' once there is room\n" in err
         os.remove(os.path.join(mount_point, "FILLER"))
         code, _, err = run([clubbook, "-C", mount_point, "check"])
         if code != 0:  # an index the full disk kept from being rebuilt
             print("check before the reindex:\n" + err.strip())
+            assert told_to_reindex, "the import did not say the indexes need a reindex"
             code, out, err = run([clubbook, "-C", mount_point, "reindex"])
             assert code == 0, "reindex: %d %s" % (code, err)
         table_as_before(table, before)

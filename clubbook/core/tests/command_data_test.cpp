@@ -130,36 +130,92 @@ TEST_F(CommandDataTest, ExportAsJsonWithNumbersNullsAndTheFields) {
   auto before = folder_bytes(dir_.path());
   ProgramRun run = clubbook({"export", "personal", "--format", "json"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  std::string fields;
-  for (const char* f : {R"("GAME_NO", "type": "N", "length": 3, "decimals": 0)",
-                        R"("DATE", "type": "D", "length": 8, "decimals": 0)",
-                        R"("EVENT", "type": "C", "length": 12, "decimals": 0)",
-                        R"("WHITE", "type": "C", "length": 12, "decimals": 0)",
-                        R"("BLACK", "type": "C", "length": 12, "decimals": 0)",
-                        R"("GRADE", "type": "N", "length": 4, "decimals": 0)",
-                        R"("RESULT", "type": "N", "length": 3, "decimals": 1)",
-                        R"("MOVES", "type": "N", "length": 2, "decimals": 0)",
-                        R"("NOTES", "type": "C", "length": 10, "decimals": 0)"}) {
-    std::string line = f;
-    std::string json = "    {\n      \"name\": ";
-    std::size_t at = 0;
-    for (std::size_t comma; (comma = line.find(", ", at)) != std::string::npos; at = comma + 2) {
-      json += line.substr(at, comma - at) + ",\n      ";
+  EXPECT_EQ(run.out, R"({
+  "table": "CHESS3.DBF",
+  "fields": [
+    {
+      "name": "GAME_NO",
+      "type": "N",
+      "length": 3,
+      "decimals": 0
+    },
+    {
+      "name": "DATE",
+      "type": "D",
+      "length": 8,
+      "decimals": 0
+    },
+    {
+      "name": "EVENT",
+      "type": "C",
+      "length": 12,
+      "decimals": 0
+    },
+    {
+      "name": "WHITE",
+      "type": "C",
+      "length": 12,
+      "decimals": 0
+    },
+    {
+      "name": "BLACK",
+      "type": "C",
+      "length": 12,
+      "decimals": 0
+    },
+    {
+      "name": "GRADE",
+      "type": "N",
+      "length": 4,
+      "decimals": 0
+    },
+    {
+      "name": "RESULT",
+      "type": "N",
+      "length": 3,
+      "decimals": 1
+    },
+    {
+      "name": "MOVES",
+      "type": "N",
+      "length": 2,
+      "decimals": 0
+    },
+    {
+      "name": "NOTES",
+      "type": "C",
+      "length": 10,
+      "decimals": 0
     }
-    fields += (fields.empty() ? "" : ",\n") + json + line.substr(at) + "\n    }";
-  }
-  EXPECT_EQ(run.out, "{\n  \"table\": \"CHESS3.DBF\",\n  \"fields\": [\n" + fields +
-                         "\n  ],\n  \"records\": [\n"
-                         "    {\n      \"GAME_NO\": 7,\n      \"DATE\": \"1991-03-14\",\n"
-                         "      \"EVENT\": \"County\",\n      \"WHITE\": \"\",\n"
-                         "      \"BLACK\": \"\",\n      \"GRADE\": null,\n      \"RESULT\": 1.0,\n"
-                         "      \"MOVES\": null,\n      \"NOTES\": \"\",\n"
-                         "      \"deleted\": false\n    },\n"
-                         "    {\n      \"GAME_NO\": 3,\n      \"DATE\": null,\n"
-                         "      \"EVENT\": \"\",\n      \"WHITE\": \"\",\n"
-                         "      \"BLACK\": \"\",\n      \"GRADE\": null,\n      \"RESULT\": 0.5,\n"
-                         "      \"MOVES\": null,\n      \"NOTES\": \"\",\n"
-                         "      \"deleted\": false\n    }\n  ]\n}\n");
+  ],
+  "records": [
+    {
+      "GAME_NO": 7,
+      "DATE": "1991-03-14",
+      "EVENT": "County",
+      "WHITE": "",
+      "BLACK": "",
+      "GRADE": null,
+      "RESULT": 1.0,
+      "MOVES": null,
+      "NOTES": "",
+      "deleted": false
+    },
+    {
+      "GAME_NO": 3,
+      "DATE": null,
+      "EVENT": "",
+      "WHITE": "",
+      "BLACK": "",
+      "GRADE": null,
+      "RESULT": 0.5,
+      "MOVES": null,
+      "NOTES": "",
+      "deleted": false
+    }
+  ]
+}
+)");
   ProgramRun club = clubbook({"export", "club", "--format", "json"});
   EXPECT_NE(club.out.find("\"NAME\": \"Cy, \\\"Rook\\\"\""), std::string::npos) << club.out;
   EXPECT_NE(club.out.find("\"NAME\": \"René Roux\""), std::string::npos);
