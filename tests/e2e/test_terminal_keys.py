@@ -6,8 +6,7 @@ import os
 import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_session import TmuxSession, cells_with_colours  # noqa: E402
+from harness import TmuxSession, cells_with_colours
 
 DEMO = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
 
@@ -92,7 +91,7 @@ class SmallTerminal(unittest.TestCase):
         s = TmuxSession(DEMO, height=24)
         self.addCleanup(s.close)
         s.wait_for("needs an 80 x 25 terminal; this one is 80 x 24")
-        s._tmux("resize-window", "-t", "main", "-x", "80", "-y", "25")
+        s.resize(80, 25)
         lines = s.wait_for("Press a key")
         self.assertNotIn("needs an 80 x 25", "\n".join(lines))
         self.assertEqual(lines[2][10], "╔")

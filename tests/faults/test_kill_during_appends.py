@@ -15,9 +15,10 @@ import subprocess
 import sys
 import time
 
-from fault_support import (Checks, count_from_length, dbf_dump_rows, dbfread_counts,
-                           index_dump_entries, scratch_copy, start_clubbook, store_check,
-                           table_header, tool, wait_for_menu)
+from fault_support import (count_from_length, dbf_dump_rows, dbfread_counts, index_dump_entries,
+                           store_check, table_header, tool)
+from harness import Checks, scratch_copy
+from harness.clubbook import start_clubbook, wait_for_menu
 
 KILLS = 20
 EARLY_DELAYS = (0.0, 0.002, 0.01, 0.03)

@@ -16,10 +16,10 @@ import signal
 import sys
 import time
 
-from fault_support import (Checks, browse_with_a_written_change, change_on_disk,
-                           file_states, program_in_pane, read_all_with_other_tools,
-                           scratch_copy, start_clubbook, store_check, stty_after,
-                           terminal_restored, wait_for_menu)
+from fault_support import (browse_with_a_written_change, change_on_disk, file_states,
+                           read_all_with_other_tools, store_check, stty_after, terminal_restored)
+from harness import Checks, scratch_copy
+from harness.clubbook import start_clubbook, wait_for_menu
 
 PR_SET_CHILD_SUBREAPER = 36
 
@@ -50,7 +50,7 @@ def signal_in_browse(number):
         after, modes_file = stty_after(directory)
         with start_clubbook(clubbook, directory, after=after) as s:
             browse_with_a_written_change(s, directory)
-            os.kill(program_in_pane(s, clubbook), number)
+            os.kill(s.program_pid(clubbook), number)
             assert s.exit_code() == 128 + number, "exit code %d" % s.exit_code()
             terminal_restored(s, modes_file)
         change_on_disk(directory, before)
@@ -76,7 +76,7 @@ def terminal_closed(clubbook, data, tools_dir):
     before = file_states(directory)
     with start_clubbook(clubbook, directory) as s:
         browse_with_a_written_change(s, directory)
-        pid = program_in_pane(s, clubbook)
+        pid = s.program_pid(clubbook)
         s.hang_up()
         code = exit_status_of(pid)
         assert code == 128 + signal.SIGHUP, "exit status %d" % code
@@ -100,7 +100,7 @@ def terminal_closed_with_hangup_blocked(clubbook, data, tools_dir):
     before = file_states(directory)
     with start_clubbook("/usr/bin/python3 %s %s" % (blocker, clubbook), directory) as s:
         browse_with_a_written_change(s, directory)
-        pid = program_in_pane(s, clubbook)
+        pid = s.program_pid(clubbook)
         with open("/proc/%d/status" % pid) as status:
             blocked = next(l for l in status if l.startswith("SigBlk:"))
         assert int(blocked.split()[1], 16) & (1 << (signal.SIGHUP - 1)), blocked
