@@ -94,9 +94,9 @@ class TmuxSession:
         return self._keys_in(settle, "send-keys", "-t", "main", "-H", *hex_bytes)
 
     def _keys_in(self, settle, *command):
-        waiting = self._input_readers()
+        sent = Sent(self._input_readers(), self.screen())
         self._tmux(*command)
-        return self.settle(waiting) if settle else None
+        return self.settle(sent) if settle else None
 
     # The screen.
 
@@ -144,15 +144,14 @@ class TmuxSession:
                     describe, "\n".join(self.screen())))
             time.sleep(POLL_SECONDS)
 
-    def settle(self, waiting=None, timeout=TIMEOUT):
-        """The screen once the program has taken the input sent (waiting: the input readers
-        before it was sent, from _input_readers) and waits again, or has ended, with the same
-        screen in STABLE_SAMPLES samples in a row."""
+    def settle(self, sent=None, timeout=TIMEOUT):
+        """The screen once the program has taken the input sent (a Sent) and waits again, or
+        has ended, with the same screen in STABLE_SAMPLES samples in a row."""
         deadline = time.monotonic() + timeout
         previous, alike, changed_at = None, 0, time.monotonic()
         while True:
-            state = self._state(waiting)
             lines = self.screen()
+            state = self._state(sent, lines)
             if lines != previous:
                 previous, alike, changed_at = lines, 0, time.monotonic()
             if state == key_wait.UNKNOWN:
@@ -184,20 +183,20 @@ class TmuxSession:
                 readers[pid] = key_wait.input_read(pid)
         return readers
 
-    def _state(self, waiting):
+    def _state(self, sent, lines):
         """'settled' once the pane's program has ended, or every process in the pane waits (one
-        of them maybe for input) and the input sent has been read; UNKNOWN where the kernel does
-        not tell; else why not."""
+        of them maybe for input) and the input sent has been taken; UNKNOWN where the kernel
+        does not tell; else why not."""
         if self.ended():
             return "settled"
         if not self.by_syscall:
             return key_wait.UNKNOWN
-        for pid, before in (waiting or {}).items():
-            now = key_wait.input_read(pid)
-            if before is None or now is None:
+        if sent is not None:
+            taken = sent.taken(lines)
+            if taken is None:
                 return key_wait.UNKNOWN
-            if now == before and key_wait.process_state(pid) != key_wait.GONE:
-                return "the keys not yet read"
+            if not taken:
+                return "the keys not yet taken"
         states = {key_wait.process_state(pid) for pid in self._pane_processes()}
         if key_wait.UNKNOWN in states:
             return key_wait.UNKNOWN
@@ -251,6 +250,31 @@ class TmuxSession:
 
     def __exit__(self, *exc):
         self.close()
+
+
+class Sent:
+    """What was there when input was sent: the processes that waited for input, with the bytes
+    each had read, and the screen."""
+
+    def __init__(self, readers, lines):
+        self.readers = readers
+        self.lines = lines
+
+    def taken(self, lines):
+        """Whether the input has been taken: a process that waited for it has read (or ended),
+        or the screen has changed (a terminal in line mode echoes a key and hands the line over
+        only at its end). None when a reader's count cannot be read."""
+        if not self.readers or lines != self.lines:
+            return True
+        for pid, before in self.readers.items():
+            now = key_wait.input_read(pid)
+            if key_wait.process_state(pid) == key_wait.GONE:
+                return True
+            if before is None or now is None:
+                return None
+            if now != before:
+                return True
+        return False
 
 
 def wait_until(predicate, describe, session, timeout=TIMEOUT):
