@@ -24,7 +24,7 @@ CHILDREN = [
     ("writing to a full pipe", "import os; os.set_blocking(1, True); ready(); "
                                "os.write(1, b'x' * (1 << 22))", "S", key_wait.BUSY),
     ("stopped", "import os, signal; ready(); os.kill(os.getpid(), signal.SIGSTOP)", "T",
-     key_wait.BUSY),
+     key_wait.RESTING),
     ("ended, not yet reaped", "ready()", "Z", key_wait.GONE),
 ]
 READY = "import sys\ndef ready():\n    sys.stderr.write('ready\\n'); sys.stderr.flush()\n"

@@ -3,8 +3,9 @@ in (/proc/PID/task/TID/syscall), with the call numbers of the machine the tests 
 
 A program waits for a key blocked in a call that waits for input (clubbook's terminal layer
 sits in poll with a 100 ms timeout, userguide's console in read); a parent shell waits for its
-child and a paused page in a sleep. Any other state (running, blocked writing its screen to a
-terminal that has not taken it yet, in disk I/O, stopped) is busy.
+child and a paused page in a sleep; a program stopped by a job-control signal draws nothing
+until it is continued. Any other state (running, blocked writing its screen to a terminal that
+has not taken it yet, in disk I/O, stopped by a tracer) is busy.
 """
 
 import functools
@@ -56,8 +57,10 @@ def task_state(pid, tid):
         return GONE
     if state in ("Z", "X"):
         return GONE
+    if state == "T":
+        return RESTING  # stopped (SIGTSTP, SIGSTOP) until SIGCONT
     if state != "S":
-        return BUSY  # running, in disk I/O, stopped or traced
+        return BUSY  # running, in disk I/O, stopped by a tracer
     try:
         call = _read(base + "syscall").split()[0]
     except (OSError, IndexError):
