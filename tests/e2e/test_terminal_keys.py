@@ -91,7 +91,7 @@ class SmallTerminal(unittest.TestCase):
         s = TmuxSession(DEMO, height=24)
         self.addCleanup(s.close)
         s.wait_for("needs an 80 x 25 terminal; this one is 80 x 24")
-        s.resize(80, 25)
+        s._tmux("resize-window", "-t", "main", "-x", "80", "-y", "25")
         lines = s.wait_for("Press a key")
         self.assertNotIn("needs an 80 x 25", "\n".join(lines))
         self.assertEqual(lines[2][10], "╔")

@@ -120,6 +120,10 @@ class TmuxSession:
         """A tmux format variable of the pane, e.g. 'pane_pid', 'alternate_on', 'cursor_flag'."""
         return self._tmux("display-message", "-t", "main", "-p", "#{%s}" % name).stdout.strip()
 
+    def tmux(self, *args):
+        """Any tmux command on this session's server; its CompletedProcess, failed or not."""
+        return self._tmux(*args, check=False)
+
     def resize(self, width, height):
         self.width, self.height = width, height
         self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
