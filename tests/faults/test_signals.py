@@ -71,10 +71,33 @@ def exit_status_of(pid, timeout=10.0):
     raise AssertionError("process %d did not end or was never handed over" % pid)
 
 
+# Starts the program under a parent that never waits for it, with SIGHUP blocked in the program
+# when asked (as a starting program may leave it: a blocked signal stays blocked across exec).
+# The pane's shell could otherwise take the program's exit status before it dies of the hang-up
+# itself; this parent dies of the hang-up without it, and the program, ended or not, goes to this
+# test.
+UNWAITING_PARENT = """import os, signal, sys
+if os.fork() == 0:
+    if sys.argv[1] == "block-hangup":
+        signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGHUP})
+    os.execv(sys.argv[2], sys.argv[2:])
+while True:
+    signal.pause()
+"""
+
+
+def under_unwaiting_parent(clubbook, directory, hangup):
+    parent = os.path.join(directory, "unwaiting_parent.py")
+    with open(parent, "w") as out:
+        out.write(UNWAITING_PARENT)
+    return "/usr/bin/python3 %s %s %s" % (parent, hangup, clubbook)
+
+
 def terminal_closed(clubbook, data, tools_dir):
     directory = scratch_copy(data)
+    command = under_unwaiting_parent(clubbook, directory, "as-is")
     before = file_states(directory)
-    with start_clubbook(clubbook, directory) as s:
+    with start_clubbook(command, directory) as s:
         browse_with_a_written_change(s, directory)
         pid = s.program_pid(clubbook)
         s.hang_up()
@@ -84,21 +107,13 @@ def terminal_closed(clubbook, data, tools_dir):
     files_whole_and_free(clubbook, tools_dir, directory)
 
 
-# Starts the program with SIGHUP blocked, as a starting program may leave it (a blocked signal
-# stays blocked across exec).
-BLOCK_HANGUP = ("import os, signal, sys; signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGHUP}); "
-                "os.execv(sys.argv[1], sys.argv[1:])")
-
-
 def terminal_closed_with_hangup_blocked(clubbook, data, tools_dir):
     """The hang-up signal never arrives; every read of the closed terminal fails at once, which
     the program takes as the hang-up (it used to read the dead terminal for ever)."""
     directory = scratch_copy(data)
-    blocker = os.path.join(directory, "block_hangup.py")
-    with open(blocker, "w") as out:
-        out.write(BLOCK_HANGUP + "\n")
+    command = under_unwaiting_parent(clubbook, directory, "block-hangup")
     before = file_states(directory)
-    with start_clubbook("/usr/bin/python3 %s %s" % (blocker, clubbook), directory) as s:
+    with start_clubbook(command, directory) as s:
         browse_with_a_written_change(s, directory)
         pid = s.program_pid(clubbook)
         with open("/proc/%d/status" % pid) as status:
