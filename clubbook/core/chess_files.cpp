@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "clubbook/core/chess_tables.h"
 #include "clubbook/store/create.h"
 
 namespace cb {
@@ -27,14 +28,9 @@ std::vector<NewField> club_layout() {
   return fields;
 }
 
-struct IndexFile {
-  const char* name;
-  const char* key;
-};
-
 // Every key is numeric: 8-byte keys.
-constexpr IndexFile kIndexFiles[] = {
-    {"CH1.NDX", "OPTION"}, {"CH2.NDX", "PLAYER"}, {"CH3.NDX", "GAME_NO"}, {"CH4.NDX", "GAME_NO"}};
+constexpr ChessIndexFile kIndexFiles[] = {kOptionsIndex, kClubPlayerIndex, kClubGameIndex,
+                                          kPersonalIndex};
 
 }  // namespace
 
@@ -46,8 +42,9 @@ int create_chess_files(const std::string& directory, FileDate date) {
   if (table("CHESS1.DBF", options_layout()) < 0) return -1;
   if (table("CHESS2.DBF", club_layout()) < 0) return -1;
   if (table("CHESS3.DBF", games_layout()) < 0) return -1;
-  for (const IndexFile& index : kIndexFiles) {
-    if (create_index(dir + "/" + index.name, index.key, true, 8, false) < 0) return -1;
+  for (const ChessIndexFile& index : kIndexFiles) {
+    std::string path = dir + "/" + index.name + ".NDX";
+    if (create_index(path, index.key, true, 8, false) < 0) return -1;
   }
   return 0;
 }

@@ -14,8 +14,8 @@ FieldRef own_field(int table, const char* name) {
 
 // A table's index file, opened only when the table is open: otherwise the index would be
 // attached to the table left selected and rebuilt from its records.
-int own_index(int table, const char* name) {
-  return table >= 0 ? index_open(name) : -1;
+int own_index(int table, const ChessIndexFile& index) {
+  return table >= 0 ? index_open_with_key(index.name, index.key) : -1;
 }
 
 void take_game_fields(int table, GameFields& fields) {
@@ -32,7 +32,7 @@ void take_game_fields(int table, GameFields& fields) {
 
 void open_options(ChessTables& t) {
   t.chess1 = table_open("CHESS1");
-  t.ch1 = own_index(t.chess1, "CH1");
+  t.ch1 = own_index(t.chess1, kOptionsIndex);
   OptionsFields& f = t.options;
   f.option = own_field(t.chess1, "OPTION");
   f.from_no = own_field(t.chess1, "FROM_NO");
@@ -46,15 +46,15 @@ void open_options(ChessTables& t) {
 
 // Everything of CHESS2 after its table_open.
 void take_club_games_references(ChessTables& t) {
-  t.ch2 = own_index(t.chess2, "CH2");
-  t.ch3 = own_index(t.chess2, "CH3");
+  t.ch2 = own_index(t.chess2, kClubPlayerIndex);
+  t.ch3 = own_index(t.chess2, kClubGameIndex);
   t.club.player = own_field(t.chess2, "PLAYER");
   t.club.name = own_field(t.chess2, "NAME");
   take_game_fields(t.chess2, t.club);
 }
 
 void take_personal_games_references(ChessTables& t) {
-  t.ch4 = own_index(t.chess3, "CH4");
+  t.ch4 = own_index(t.chess3, kPersonalIndex);
   take_game_fields(t.chess3, t.personal);
 }
 
@@ -99,7 +99,7 @@ int chess_tables_reopen_personal_games() {
 
 int chess_tables_select_options() {
   int table = table_open("CHESS1");
-  own_index(table, "CH1");
+  own_index(table, kOptionsIndex);
   return table;
 }
 

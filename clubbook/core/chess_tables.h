@@ -37,6 +37,17 @@ struct ClubFields : GameFields {
   FieldRef name;
 };
 
+// One of the program's index files and the key expression it must have.
+struct ChessIndexFile {
+  const char* name;  // without extension
+  const char* key;
+};
+
+inline constexpr ChessIndexFile kOptionsIndex = {"CH1", "OPTION"};     // CHESS1
+inline constexpr ChessIndexFile kClubPlayerIndex = {"CH2", "PLAYER"};  // CHESS2
+inline constexpr ChessIndexFile kClubGameIndex = {"CH3", "GAME_NO"};   // CHESS2
+inline constexpr ChessIndexFile kPersonalIndex = {"CH4", "GAME_NO"};   // CHESS3
+
 struct ChessTables {
   int chess1 = -1;  // options
   int chess2 = -1;  // club games
@@ -55,10 +66,11 @@ ChessTables& chess_tables();
 
 // Opens CHESS1 with CH1, CHESS2 with CH2 and CH3, CHESS3 with CH4, taking each table's field
 // references after its opens. A missing or damaged file does not stop it: the store has shown
-// its error, and the references it could not take stay invalid. The index files of a table
-// that could not be opened are left closed, and its field names, still looked up (the store
-// shows each one it cannot find), give no reference even when the table left selected has a
-// field of that name.
+// its error, and the references it could not take stay invalid. An index file with another key
+// than its own is shown as damaged and kept open with its own key, so that Reindex rebuilds it
+// with that key. The index files of a table that could not be opened are left closed, and its
+// field names, still looked up (the store shows each one it cannot find), give no reference
+// even when the table left selected has a field of that name.
 void chess_tables_open();
 
 // A games table whose opening failed at start-up, opened again: when its file is there now,

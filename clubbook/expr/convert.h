@@ -26,8 +26,16 @@ extern const char kMonthNames[13][10];
 const char* date_format(const char* stored_date, std::string_view picture);
 
 // Typed text under a picture to a stored date (8 characters and a terminator) in the
-// conversion buffer. The result is not checked; check it with date_to_number.
+// conversion buffer. The result is not checked; check it with date_to_number. A picture
+// without a century takes the century of year_of_two_digits for the typed year and today's
+// year on the program's clock; a blank year, or a picture without one, gives the century 19.
 const char* date_from_text(std::string_view typed, std::string_view picture);
+
+// Two-digit years are read within a window of 100 years: from kYearsBeforeWindow years
+// before this year to 99 - kYearsBeforeWindow years after it.
+constexpr int kYearsBeforeWindow = 80;
+// The year of the window around this_year whose last two digits are two_digits (0 to 99).
+int year_of_two_digits(int two_digits, int this_year);
 
 // 0: valid, *out set; -1: not a valid date, *out untouched; -2: blank date, *out set to
 // kBlankDateNumber.

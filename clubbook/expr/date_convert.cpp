@@ -6,6 +6,7 @@
 #include "clubbook/expr/conversion_buffer.h"
 #include "clubbook/expr/convert.h"
 #include "clubbook/platform/error_report.h"
+#include "clubbook/platform/platform.h"
 
 namespace cb {
 
@@ -80,7 +81,29 @@ int month_from_name(std::string_view typed, int position, int letters) {
   return 0;
 }
 
+int digit_value(char c) {
+  return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+// The century of a stored date whose picture has none: "19" when no year was typed (a blank
+// year stays 1900), else the century that puts the typed year into the window around today.
+void supply_century(char* out) {
+  if (out[2] == ' ' && out[3] == ' ') {
+    std::memcpy(out, "19", 2);
+    return;
+  }
+  int typed = digit_value(out[2]) * 10 + digit_value(out[3]);
+  int year = year_of_two_digits(typed, platform_local_time().tm_year + 1900);
+  long_to_text(year / 100, out, -2);
+}
+
 }  // namespace
+
+int year_of_two_digits(int two_digits, int this_year) {
+  int first = this_year - kYearsBeforeWindow;
+  int offset = ((two_digits - first) % 100 + 100) % 100;
+  return first + offset;
+}
 
 const char* date_format(const char* stored_date, std::string_view picture) {
   char* out = conversion_buffer();
@@ -133,7 +156,7 @@ const char* date_from_text(std::string_view typed, std::string_view picture) {
   }
   if (std::memcmp(out, "        ", kStoredDateLength) == 0) return out;
 
-  if (seen_c == 0) std::memcpy(out, "19", 2);
+  if (seen_c == 0) supply_century(out);
   if (seen_y == 0) std::memcpy(out + 2, "01", 2);
   if (seen_m == 0) std::memcpy(out + 4, "01", 2);
   if (seen_d == 0) std::memcpy(out + 6, "01", 2);

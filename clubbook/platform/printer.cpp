@@ -1,24 +1,33 @@
 #include "clubbook/platform/printer.h"
 
-#include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "clubbook/platform/error_report.h"
+#include "clubbook/platform/print_command.h"
 
 namespace cb {
 
 namespace {
 
+constexpr double kDefaultTimeLimit = 60;  // seconds
+
 struct PrinterState {
-  std::FILE* out = nullptr;
-  bool is_pipe = false;
-  bool failed_over = false;  // the configured target failed; bytes go to the default file
-  std::string target;
-  std::string pending;    // bytes not yet handed to the target
-  bool flushing = false;  // a failure's report waits for a key, and key waits flush
+  std::string setting;  // the target now: a file, or "|command"
+  std::FILE* file = nullptr;
+  std::unique_ptr<PrintCommand> command;
+  // Every byte handed to the command since it started, in the pieces handed over (one string
+  // would need twice a long report's size while it grows).
+  std::vector<std::string> job;
+  bool failed_over = false;  // a file target failed; bytes go to the default file from now on
+  std::string pending;       // bytes not yet handed to the target
+  bool busy = false;         // a failure's report waits for a key, and key waits flush
 };
 
 // Bytes are collected and handed over in large pieces: before every key wait, when a report
@@ -35,50 +44,94 @@ std::string configured_target() {
   return env && *env ? env : kDefaultPrintFile;
 }
 
+bool names_command(const std::string& setting) {
+  return !setting.empty() && setting[0] == '|';
+}
+
+// How long a command may take nothing, or go on after the report's end, before it is stopped.
+double time_limit() {
+  const char* env = std::getenv("CLUBBOOK_PRINTER_TIMEOUT");
+  if (!env || !*env) return kDefaultTimeLimit;
+  char* end = nullptr;
+  double seconds = std::strtod(env, &end);
+  return *end == 0 && std::isfinite(seconds) && seconds > 0 ? seconds : kDefaultTimeLimit;
+}
+
 void close_target(PrinterState& p) {
-  if (!p.out) return;
-  if (p.is_pipe) {
-    pclose(p.out);
-  } else {
-    std::fclose(p.out);
-  }
-  p.out = nullptr;
+  if (p.file) std::fclose(p.file);
+  p.file = nullptr;
+  p.command.reset();  // a command still running is stopped
+  p.job.clear();
 }
 
-// Opens the target: "|command" pipes to a command the user configured (as a pager or lp
-// would be), anything else is a file the bytes are appended to.
-bool open_target(PrinterState& p, const std::string& target) {
-  p.target = target;
-  p.is_pipe = target.size() > 1 && target[0] == '|';
-  if (p.is_pipe) {
-    std::signal(SIGPIPE, SIG_IGN);  // a command that ends early must not kill the program
-    p.out = popen(target.c_str() + 1, "w");
-  } else {
-    p.out = std::fopen(target.c_str(), "ab");
-  }
-  return p.out != nullptr;
+bool write_file(std::FILE* file, const std::string& bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
 }
 
-// The configured target failed: say so and keep the bytes in the default print file.
-bool fail_over(PrinterState& p) {
-  std::string failed = p.target;
+// Opens the target: "|command" pipes to a command the user configured (as lp would be),
+// anything else is a file the bytes are appended to. On failure, a command's reason.
+bool open_target(PrinterState& p, std::string* failure) {
+  p.setting = p.failed_over ? kDefaultPrintFile : configured_target();
+  if (!names_command(p.setting)) {
+    p.file = std::fopen(p.setting.c_str(), "ab");
+    return p.file != nullptr;
+  }
+  std::string command = p.setting.substr(1);
+  if (command.find_first_not_of(" \t") == std::string::npos) {
+    *failure = "CLUBBOOK_PRINTER names no command";
+    return false;
+  }
+  // A command that ends early must not end the program: its end is seen on the next write.
+  std::signal(SIGPIPE, SIG_IGN);
+  p.command = PrintCommand::start(command, kPrintMessagesFile, time_limit(), failure);
+  return p.command != nullptr;
+}
+
+// The target failed: say so and keep the bytes in the default print file, with every byte a
+// failed command was handed in its job. A failed file stays given up for the rest of the run;
+// a command is tried again with the next report.
+bool fail_over(PrinterState& p, const std::string& failure, bool messages) {
+  std::string failed = p.setting;
+  std::vector<std::string> job = std::move(p.job);
   close_target(p);
-  p.failed_over = true;
-  report_error(160, {"Printer: " + failed, std::string("Printing to ") + kDefaultPrintFile});
-  return open_target(p, kDefaultPrintFile);
+  if (!names_command(failed)) p.failed_over = true;
+  std::vector<std::string> texts = {"Printer: " + failed};
+  if (!failure.empty()) texts.push_back(failure);
+  texts.push_back(std::string("Printing to ") + kDefaultPrintFile);
+  if (messages) texts.push_back(std::string("Its messages are in ") + kPrintMessagesFile);
+  report_error(160, texts);
+  p.setting = kDefaultPrintFile;
+  p.file = std::fopen(kDefaultPrintFile, "ab");
+  if (!p.file) return false;
+  for (const std::string& piece : job) {
+    if (!write_file(p.file, piece)) return false;
+  }
+  return true;
+}
+
+bool fail_over_command(PrinterState& p) {
+  std::string failure = p.command->failure();
+  bool messages = p.command->wrote_messages();
+  return fail_over(p, failure, messages);
 }
 
 bool ensure_open(PrinterState& p) {
-  if (p.out) return true;
-  if (open_target(p, p.failed_over ? kDefaultPrintFile : configured_target())) return true;
-  if (p.target != kDefaultPrintFile && fail_over(p)) return true;
-  report_error(160, {"Printer: " + p.target});
+  if (p.file || p.command) return true;
+  std::string failure;
+  if (open_target(p, &failure)) return true;
+  if (p.setting != kDefaultPrintFile && fail_over(p, failure, false)) return true;
+  report_error(160, {"Printer: " + p.setting});
   return false;
 }
 
-bool write_pending(PrinterState& p) {
-  return std::fwrite(p.pending.data(), 1, p.pending.size(), p.out) == p.pending.size() &&
-         std::fflush(p.out) == 0;
+bool hand_over(PrinterState& p) {
+  if (p.command) {
+    p.job.push_back(std::move(p.pending));
+    const std::string& piece = p.job.back();
+    return p.command->write(piece.data(), piece.size()) || fail_over_command(p);
+  }
+  if (write_file(p.file, p.pending)) return true;
+  return p.setting != kDefaultPrintFile && fail_over(p, "", false) && write_file(p.file, p.pending);
 }
 
 }  // namespace
@@ -92,33 +145,45 @@ long printer_write(const void* bytes, std::size_t count) {
 
 int printer_flush() {
   PrinterState& p = printer();
-  if (p.pending.empty() || p.flushing) return 0;
-  p.flushing = true;
+  if (p.pending.empty() || p.busy) return 0;
+  p.busy = true;
   bool opened = ensure_open(p);  // reports its own failure
-  bool written = opened && write_pending(p);
-  if (opened && !written && p.target != kDefaultPrintFile)
-    written = fail_over(p) && write_pending(p);
-  p.flushing = false;
+  bool written = opened && hand_over(p);
+  p.busy = false;
+  p.pending.clear();
   if (!written) {
     // Bytes that cannot be written are given up, so that every later key wait does not report
     // them again; the next print opens the target afresh.
-    p.pending.clear();
+    std::string failed = p.setting;
     close_target(p);
-    if (opened) report_error(160, {"Printer: " + p.target});
+    if (opened) report_error(160, {"Printer: " + failed});
     return -1;
   }
-  p.pending.clear();
   return 0;
 }
 
 void printer_close() {
+  PrinterState& p = printer();
   printer_flush();
-  close_target(printer());
+  if (p.command && !p.busy) {
+    p.busy = true;
+    if (!p.command->finish() && !fail_over_command(p)) {
+      report_error(160, {"Printer: " + p.setting});
+    }
+    p.busy = false;
+  }
+  close_target(p);
+}
+
+void printer_reset() {
+  PrinterState& p = printer();
+  close_target(p);
+  p = PrinterState{};
 }
 
 std::string printer_target() {
   PrinterState& p = printer();
-  return p.out ? p.target : configured_target();
+  return p.file || p.command ? p.setting : configured_target();
 }
 
 }  // namespace cb

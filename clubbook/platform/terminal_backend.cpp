@@ -92,7 +92,7 @@ class Terminal : public Backend {
   void set_up_colours();
   void register_sequences();
   attr_t attributes_of(std::uint8_t pc_attr, short* pair) const;
-  void draw_cell(int row, int col, std::uint8_t ch, std::uint8_t attr);
+  void draw_cell(int row, int col, std::uint8_t ch, std::uint8_t attr, bool under_cursor);
   void show_cursor(const CursorState& cursor);
   void send_raw(const char* sequence);
   bool big_enough() const { return LINES >= kScreenRows && COLS >= kScreenColumns; }
@@ -111,6 +111,7 @@ class Terminal : public Backend {
   std::vector<int> sequence_codes_;
   std::array<std::uint16_t, kScreenRows * kScreenColumns> shown_{};  // char | attr << 8
   bool shown_valid_ = false;
+  int shown_cursor_cell_ = -1;
   int shown_shape_ = -1;
   const VideoMemory* last_video_ = nullptr;
   CursorState last_cursor_;
@@ -185,9 +186,14 @@ attr_t Terminal::attributes_of(std::uint8_t pc_attr, short* pair) const {
   return attrs;
 }
 
-void Terminal::draw_cell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
+void Terminal::draw_cell(int row, int col, std::uint8_t ch, std::uint8_t attr, bool under_cursor) {
   short pair = 0;
   attr_t attrs = attributes_of(attr, &pair);
+  // On a terminal that erases in the background colour (bce), ncurses sends a run of blanks
+  // as an erase, and the erased cells take the terminal's default foreground: the cursor,
+  // drawn in its cell's colours, is then lost (white on light grey). ncurses never erases a
+  // protected cell, so the cell under the cursor goes out as a character in its own colours.
+  if (under_cursor) attrs |= A_PROTECT;
   wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(ch)), 0};
   if (ch == 0xFF) glyph[0] = L' ';
   cchar_t cell;
@@ -214,16 +220,20 @@ void Terminal::flush(const VideoMemory& video, const CursorState& cursor) {
   last_video_ = &video;
   last_cursor_ = cursor;
   if (!big_enough()) return;
+  int cursor_cell = cursor.visible() ? cursor.row * kScreenColumns + cursor.col : -1;
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {
+      int at = r * kScreenColumns + c;
       std::uint16_t cell =
           static_cast<std::uint16_t>(video.char_at(r, c) | video.attr_at(r, c) << 8);
-      std::uint16_t& shown = shown_[r * kScreenColumns + c];
-      if (shown_valid_ && shown == cell) continue;
+      std::uint16_t& shown = shown_[at];
+      bool cursor_here_or_before = at == cursor_cell || at == shown_cursor_cell_;
+      if (shown_valid_ && shown == cell && !cursor_here_or_before) continue;
       shown = cell;
-      draw_cell(r, c, video.char_at(r, c), video.attr_at(r, c));
+      draw_cell(r, c, video.char_at(r, c), video.attr_at(r, c), at == cursor_cell);
     }
   }
+  shown_cursor_cell_ = cursor_cell;
   shown_valid_ = true;
   show_cursor(cursor);
   refresh();

@@ -741,6 +741,19 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
   return true;
 }
 
+void NdxIndex::take_key(const std::string& expression, int key_type, int key_length) {
+  header_.expression = expression;
+  header_.key_type = key_type;
+  header_.key_length = key_length;
+  header_.group_length = ndx_group_length(key_length);
+  header_.keys_per_block = ndx_keys_per_block(key_length);
+  capacity_ = header_.keys_per_block;
+  dirty_.clear();
+  header_dirty_ = false;
+  damaged_ = true;
+  ++version_;
+}
+
 bool NdxIndex::sync() {
   return write_dirty_blocks() && file_->sync();
 }

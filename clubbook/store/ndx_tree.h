@@ -107,6 +107,10 @@ class NdxIndex {
   bool remove(const unsigned char* key, std::uint32_t record);
   // Rebuilds the whole file from count entries already in (key, record) order.
   bool rebuild(std::size_t count, const std::function<NdxEntryView(std::size_t)>& entry);
+  // Gives the index another key (key_type 0 character, 1 numeric or date). The tree in the file
+  // was built with the old key, so the index is damaged until a rebuild, and nothing is written
+  // to the file before that rebuild writes it whole with the new header.
+  void take_key(const std::string& expression, int key_type, int key_length);
 
   // Structural check for tests and the checker: every problem found, as text.
   std::vector<std::string> check_structure() const;

@@ -41,6 +41,12 @@ const char* table_name();  // "CHESS1.DBF"; "" with no table selected
 // An index whose tree is damaged is reported (140) and opened all the same, so that reindex
 // can rebuild it; until then every move, seek and change in it fails with 140.
 int index_open(std::string_view name);
+// index_open of an index whose key the caller knows. A file with another key expression (told
+// apart as dBASE does, without regard to case or surrounding blanks), also one made over
+// another table, is reported as damaged (140) and opened with the required key, so that every
+// use fails with 140 until reindex rebuilds it with that key. A required key that the table
+// cannot evaluate is reported as the evaluator reports it, and the index is not opened.
+int index_open_with_key(std::string_view name, std::string_view required_key);
 int index_find(std::string_view name);
 int index_select(int index);  // -1: record-number order; returns the previous order
 int index_selected();

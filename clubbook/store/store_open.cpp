@@ -1,4 +1,6 @@
 // Opening, selecting, finding and closing tables and indexes.
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -50,6 +52,41 @@ char checked_key_type(const NdxIndex& ndx, const ExprCode& code) {
     report_error(360, {ndx.name()});
     return 0;
   }
+  return type;
+}
+
+// Key expressions as dBASE compares them: without regard to case or surrounding blanks.
+bool same_key_expression(std::string_view a, std::string_view b) {
+  auto trimmed = [](std::string_view text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::string_view();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
+  a = trimmed(a);
+  b = trimmed(b);
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// An index file whose key is not the one required takes the required key, compiled against
+// the selected table; its tree (built with the other key, perhaps over another table) is
+// damaged until reindex rebuilds it. The key type, or 0 after a report.
+char required_key_type(NdxIndex& ndx, std::string_view key, ExprCode* code) {
+  report_error(140, {ndx.name()});
+  if (expr_compile(std::string(key), code) < 0 || expr_value(*code) == nullptr) return 0;
+  char type = expr_result_type();
+  int length = type == 'C' ? expr_result_length() : 8;
+  if (type == 'L') {
+    report_error(350, {ndx.name()});
+    return 0;
+  }
+  if (length < 1 || length > kNdxMaxKeyLength) {
+    report_error(370, {ndx.name()});
+    return 0;
+  }
+  ndx.take_key(std::string(key), type == 'C' ? 0 : 1, length);
   return type;
 }
 
@@ -144,6 +181,10 @@ const char* table_name() {
 }
 
 int index_open(std::string_view name) {
+  return index_open_with_key(name, {});
+}
+
+int index_open_with_key(std::string_view name, std::string_view required_key) {
   StoreState& s = store_state();
   TableState* t = s.current();
   if (t == nullptr) {
@@ -159,10 +200,14 @@ int index_open(std::string_view name) {
   // other's blocks.
   if (int same = open_index_of_file(s, ndx->file()); same >= 0) return same;
   ExprCode code;
-  if (expr_compile(ndx->header().expression, &code) < 0) return -1;
-  char key_type = checked_key_type(*ndx, code);
+  char key_type = 0;
+  if (!required_key.empty() && !same_key_expression(ndx->header().expression, required_key)) {
+    key_type = required_key_type(*ndx, required_key, &code);
+  } else if (expr_compile(ndx->header().expression, &code) >= 0) {
+    key_type = checked_key_type(*ndx, code);
+    if (key_type != 0) ndx->check_tree();
+  }
   if (key_type == 0) return -1;
-  ndx->check_tree();
   auto index = std::make_unique<IndexState>();
   index->ndx = std::move(ndx);
   index->wanted = resolved.wanted;

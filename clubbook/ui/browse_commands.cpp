@@ -1,6 +1,7 @@
 // The browse commands that change or move through the table: Modify, Add, Delete, Undelete,
 // Top, Bottom, Step and Page.
 #include <algorithm>
+#include <cstring>
 
 #include "clubbook/platform/keys.h"
 #include "clubbook/store/store.h"
@@ -31,6 +32,24 @@ void flush_selected_table() {
   flush_table(table_select(-1));
 }
 
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A numeric field that holds no digit goes to the file as blanks, dBASE's blank number. Showing
+// a field with decimals puts its "." into the record, and other readers refuse a lone "." as
+// a number; the screens show the field as they did.
+void blank_numbers_without_digits() {
+  for (int n = 1; n <= field_count(); ++n) {
+    FieldRef field = field_ref_by_number(n);
+    char type = field_type(field);
+    char* text = field_raw(field);
+    if ((type != 'N' && type != 'F') || !text) continue;
+    int width = field_width(field);
+    if (std::none_of(text, text + width, is_digit)) std::memset(text, ' ', width);
+  }
+}
+
 void prepare_edit() {
   BrowseState& b = browse_state();
   browse_close_pulldown();
@@ -56,6 +75,7 @@ int browse_modify(int) {
       break;
     }
     lock_table(record_number(), 1);
+    blank_numbers_without_digits();
     if (write_record(record_number()) == kKeyNotUnique) continue;
     flush_selected_table();
     keep_pending_unless_done();
@@ -83,6 +103,7 @@ int browse_add(int blank) {
       b.current_line = remembered_line;
       break;
     }
+    blank_numbers_without_digits();
     if (append_record() == kKeyNotUnique) continue;
     flush_selected_table();
     keep_pending_unless_done();

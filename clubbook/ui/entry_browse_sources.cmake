@@ -14,6 +14,7 @@ set(CB_UI_ENTRY_BROWSE_SOURCES
 )
 set(CB_UI_ENTRY_BROWSE_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/browse_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/browse_written_fields_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/entry_menu_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/entry_read_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/entry_table_field_test.cpp

@@ -29,6 +29,7 @@ class Reader {
   int template_length() const { return static_cast<int>(std::strlen(template_)); }
 
   void start_field();
+  void store_value();
   int edit_until_leave();
   bool stays_after_storing(int key);
   int target_after(int key);
@@ -47,6 +48,7 @@ class Reader {
   int s_ = 0;
   int shown_ = 0;
   char buffer_[kEntryBufferSize] = {};
+  char shown_text_[kEntryBufferSize] = {};  // the buffer as the field started
   char template_[kEntryBufferSize] = {};
 };
 
@@ -61,7 +63,7 @@ int Reader::run() {
     if (start) start_field();
     key = edit_until_leave();
     window_attribute(text_attribute_);
-    entry_store_value(field(), buffer_, template_);
+    store_value();
     start = !stays_after_storing(key);
     if (!start) continue;
     int left = field_;
@@ -86,6 +88,15 @@ void Reader::start_field() {
   bool numeric = f.kind == 'N' || f.kind == 'd' || f.kind == 'i';
   int point = f.width - f.decimals - 1;
   if (!f.picture && numeric && f.decimals >= 1 && point >= 0) buffer_[point] = '.';
+  std::memcpy(shown_text_, buffer_, sizeof buffer_);
+}
+
+// A date whose shown text was not changed keeps the stored date it was shown from, byte for
+// byte: the text may not hold the century, and converting it back would supply one.
+void Reader::store_value() {
+  EntryField& f = field();
+  if (f.kind == 'D' && std::memcmp(buffer_, shown_text_, shown_) == 0) return;
+  entry_store_value(f, buffer_, template_);
 }
 
 // Steps through literals and keys until a key leaves the field; returns that key.

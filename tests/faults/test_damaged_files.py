@@ -1,5 +1,5 @@
 """clubbook in a real terminal on the example data with a CH2.NDX whose root points back to
-itself: start-up shows the error window 140 "Reading from File" for CH2.NDX, the main menu
+itself, and with CH4.NDX (keyed on GAME_NO) copied over CH2.NDX: start-up shows the error window 140 "Reading from File" for CH2.NDX, the main menu
 comes after a key, Reindex rebuilds the index and Quit ends with code 0; index_dump (Perl
 XBase) then reads every record of CHESS2.DBF from CH2.NDX in key order.
 
@@ -56,22 +56,27 @@ def records_by_player(path):
     return [n for _, n in sorted(keys)]
 
 
+def copy_personal_index(path):
+    """CH4.NDX, the personal games by GAME_NO, in place of the club's index by PLAYER."""
+    shutil.copyfile(os.path.join(os.path.dirname(path), "CH4.NDX"), path)
+
+
 def index_dump_records(path):
     out = subprocess.run(["index_dump", path, "x"], stdout=subprocess.PIPE, text=True,
                          check=True).stdout
     return [int(line.split()[-1]) for line in out.splitlines() if line.strip()]
 
 
-def looping_index_is_reported_and_rebuilt(clubbook, data):
+def damaged_index_is_reported_and_rebuilt(clubbook, data, damage):
     scratch = scratch_copy(data)
     try:
-        run_on_looping_index(clubbook, scratch)
+        run_on_damaged_index(clubbook, scratch, damage)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def run_on_looping_index(clubbook, scratch):
-    make_root_loop(os.path.join(scratch, "CH2.NDX"))
+def run_on_damaged_index(clubbook, scratch, damage):
+    damage(os.path.join(scratch, "CH2.NDX"))
     with start_clubbook(clubbook, scratch) as s:
         screen = s.wait_for("Error Number:")
         for row, text in ERROR_ROWS.items():
@@ -100,7 +105,9 @@ def main():
     clubbook, data = sys.argv[1], sys.argv[2]
     checks = Checks()
     checks.run("looping CH2.NDX: the error window, the menu, Reindex, Quit",
-               looping_index_is_reported_and_rebuilt, clubbook, data)
+               damaged_index_is_reported_and_rebuilt, clubbook, data, make_root_loop)
+    checks.run("CH4.NDX over CH2.NDX: the error window, the menu, Reindex by PLAYER, Quit",
+               damaged_index_is_reported_and_rebuilt, clubbook, data, copy_personal_index)
     return checks.finish()
 
 

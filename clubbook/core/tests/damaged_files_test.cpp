@@ -2,10 +2,12 @@
 // damaged file, the main menu comes after the key, a browse over a damaged index reports it
 // and comes back, and Reindex makes sound index files of damaged ones.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "clubbook/core/start_up.h"
 #include "clubbook/core/tests/core_test_support.h"
 #include "clubbook/platform/keys.h"
+#include "clubbook/store/create.h"
 #include "clubbook/store/store.h"
 #include "clubbook/store/store_check.h"
 
@@ -128,7 +131,50 @@ const Damage kDamages[] = {
      {reading("CH2.NDX"), reading("CH3.NDX")},
      {},
      150},
+    // Index files of another key: another index's file copied over it (also one of another
+    // table, whose key the table cannot even evaluate), and one made with a character key.
+    // Each is shown as damaged, and Reindex rebuilds it with its own key.
+    {"club_player_index_holding_the_personal_games_index",
+     [] { write_bytes("CH2.NDX", read_bytes("CH4.NDX")); },
+     {reading("CH2.NDX")},
+     {},
+     150},
+    {"club_game_index_holding_the_options_index",
+     [] { write_bytes("CH3.NDX", read_bytes("CH1.NDX")); },
+     {reading("CH3.NDX")},
+     {},
+     150},
+    {"club_player_index_keyed_by_name",
+     [] { ASSERT_EQ(create_index("CH2.NDX", "NAME", false, 15, false), 0); },
+     {reading("CH2.NDX")},
+     {},
+     150},
+    // The same key in other letters and blanks is the same key.
+    {"index_keys_in_lower_case_and_blank_padded",
+     [] {
+       edit("CH2.NDX", [](std::string& b) { b.replace(24, 9, std::string(" player \0", 9)); });
+       edit("CH4.NDX", [](std::string& b) { b.replace(24, 9, "Game_No  "); });
+     },
+     {},
+     {},
+     150},
 };
+
+// The key expression in an index file's header.
+std::string stored_key(const std::string& index) {
+  std::string bytes = read_bytes(index + ".NDX");
+  return bytes.substr(24, bytes.find('\0', 24) - 24);
+}
+
+std::string upper_trimmed(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? ""
+                                    : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+const std::map<std::string, std::string> kIndexKeys = {
+    {"CH1", "OPTION"}, {"CH2", "PLAYER"}, {"CH3", "GAME_NO"}, {"CH4", "GAME_NO"}};
 
 class DamagedFilesTest : public CoreTest, public ::testing::WithParamInterface<Damage> {
  protected:
@@ -191,6 +237,7 @@ TEST_P(DamagedFilesTest, StartUpShowsTheErrorWindowAndReindexRepairsTheIndexes) 
     for (const char* name : table.indexes) {
       int index = index_open(name);
       EXPECT_EQ(store_check_index(index), std::vector<std::string>()) << name;
+      EXPECT_EQ(upper_trimmed(stored_key(name)), kIndexKeys.at(name)) << name;
     }
   }
   EXPECT_EQ(errors.errors().size(), d.club_games < 0 ? 1u : 0u);  // the damaged table's 200

@@ -1,6 +1,6 @@
 """clubbook's reports in a real terminal, on the example data: the club summary sent to the
-printer after the options review turns the report type to 1, and the personal summary on the
-screen with its two closing prompts. The expected counts and grades are worked out here from
+printer after the options review turns the report type to 1 (also to printer commands that
+fail), and the personal summary on the screen with its two closing prompts. The expected counts and grades are worked out here from
 the games as an independent reader (dbf_dump of Perl XBase) lists them.
 
     e2e_reports.py CLUBBOOK EXAMPLE_DATA_DIR
@@ -66,24 +66,26 @@ def expected_club_summary(data):
     return lines
 
 
-def club_summary_on_the_printer(clubbook, data):
-    scratch = scratch_copy(data)
-    printed = os.path.join(scratch, "report.prn")
-    with start_clubbook(clubbook, scratch, {"CLUBBOOK_PRINTER": printed}) as s:
-        wait_for_menu(s)
-        s.send("c", "c", "C")
-        wait_until(lambda: highlighted_item(s) == "Chess Club Games Summary".ljust(31),
-                   "the summary item", s)
-        s.send("Enter")
-        s.wait_for("Use this screen to enter or modify data")
-        # Modify, down to the report type, 1 (the printer), write the record, leave.
-        s.send("m", *["Enter"] * 6)
-        s.type("1")
-        s.send("C-w", "x")
-        wait_until(lambda: highlighted_item(s) == "Options".ljust(31), "the menu again", s)
-        s.send("Escape")
-        assert s.exit_code() == 0
-    with open(printed, "rb") as f:
+def open_options_review(s, letters, item):
+    """From the menu, a report item reached by its letters, chosen: its options review."""
+    wait_for_menu(s)
+    s.send(*letters)
+    wait_until(lambda: highlighted_item(s) == item.ljust(31), "the item " + item, s)
+    s.send("Enter")
+    s.wait_for("Use this screen to enter or modify data")
+
+
+def print_club_summary(s):
+    """From the menu, the club summary with the report type turned to 1 (the printer)."""
+    open_options_review(s, ["c", "c", "C"], "Chess Club Games Summary")
+    # Modify, down to the report type, 1 (the printer), write the record, leave.
+    s.send("m", *["Enter"] * 6)
+    s.type("1")
+    s.send("C-w", "x")
+
+
+def check_club_summary_stream(path, data):
+    with open(path, "rb") as f:
         stream = f.read().decode("cp437")
     heading = ("\r\n " + NOTICE + "\r\n Date & Time 14/03/92    14:30:0")
     assert stream.startswith(heading), repr(stream[:120])
@@ -99,6 +101,53 @@ def club_summary_on_the_printer(clubbook, data):
     assert rows[10 + len(players):] == ["", " That was the last Player\f"], rows[10 + len(players):]
 
 
+def club_summary_on_the_printer(clubbook, data):
+    scratch = scratch_copy(data)
+    printed = os.path.join(scratch, "report.prn")
+    with start_clubbook(clubbook, scratch, {"CLUBBOOK_PRINTER": printed}) as s:
+        print_club_summary(s)
+        wait_until(lambda: highlighted_item(s) == "Options".ljust(31), "the menu again", s)
+        s.send("Escape")
+        assert s.exit_code() == 0
+    check_club_summary_stream(printed, data)
+
+
+# Printer commands that fail, with the lines the error window shows under "Writing to File".
+FAILING_COMMANDS = [
+    ("|false", ["Printer: |false", "Exit status 1", "Printing to CLUBBOOK.PRN"]),
+    ("|no-such-print-command -o raw",
+     ["Printer: |no-such-print-command -o raw", "Command not found (exit status 127)",
+      "Printing to CLUBBOOK.PRN", "Its messages are in CLUBBOOK.ERR"]),
+]
+
+
+def club_summary_to_failing_commands(clubbook, data):
+    """The 160 window names the command and says why; the shell's own message is never on the
+    screen but in CLUBBOOK.ERR; the whole report is in CLUBBOOK.PRN."""
+    for setting, lines in FAILING_COMMANDS:
+        scratch = scratch_copy(data)
+        with start_clubbook(clubbook, scratch, {"CLUBBOOK_PRINTER": setting}) as s:
+            print_club_summary(s)
+            screen = s.wait_for("Error Number:")
+            got = [line.rstrip() for line in screen]
+            expected = ["          Error Number:    160", "", "          Writing to File"]
+            expected += ["          " + line for line in lines]
+            assert got[1:4 + len(lines)] == expected, "%s:\n%s" % (setting, "\n".join(screen))
+            assert not any(": not found" in line for line in screen), "\n".join(screen)
+            s.send("Space")
+            wait_until(lambda: highlighted_item(s) == "Options".ljust(31), "the menu again", s)
+            assert not any(": not found" in line for line in s.screen()), "\n".join(s.screen())
+            s.send("Escape")
+            assert s.exit_code() == 0
+        check_club_summary_stream(os.path.join(scratch, "CLUBBOOK.PRN"), data)
+        messages = os.path.join(scratch, "CLUBBOOK.ERR")
+        if "Its messages are in CLUBBOOK.ERR" in lines:
+            with open(messages, "rb") as f:
+                assert b"not found" in f.read(), setting
+        else:
+            assert not os.path.exists(messages), setting
+
+
 def personal_summary_on_the_screen(clubbook, data):
     scratch = scratch_copy(data)
     printed = os.path.join(scratch, "report.prn")
@@ -106,12 +155,7 @@ def personal_summary_on_the_screen(clubbook, data):
              for r in dumped_records(os.path.join(data, "CHESS3.DBF")) if int(r[0]) != 0]
     t = tallies(games)
     with start_clubbook(clubbook, scratch, {"CLUBBOOK_PRINTER": printed}) as s:
-        wait_for_menu(s)
-        s.send("p", "p", "P")
-        wait_until(lambda: highlighted_item(s) == "Personal Games Summary".ljust(31),
-                   "the summary item", s)
-        s.send("Enter")
-        s.wait_for("Use this screen to enter or modify data")
+        open_options_review(s, ["p", "p", "P"], "Personal Games Summary")
         s.send("x")
         screen = s.wait_for(PROMPT)
         got = [line.rstrip() for line in screen]
@@ -136,6 +180,8 @@ def main():
     clubbook, data = sys.argv[1], sys.argv[2]
     checks = Checks()
     checks.run("club summary on the printer", club_summary_on_the_printer, clubbook, data)
+    checks.run("club summary to failing printer commands", club_summary_to_failing_commands,
+               clubbook, data)
     checks.run("personal summary on the screen", personal_summary_on_the_screen, clubbook, data)
     return checks.finish()
 

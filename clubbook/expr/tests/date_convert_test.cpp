@@ -81,6 +81,22 @@ TEST(DateFromText, ReadsTypedTextUnderThePicture) {
   }
 }
 
+struct WindowCase {
+  int this_year, two_digits, year;
+};
+
+TEST(YearOfTwoDigits, TakesTheYearWithinEightyYearsBeforeAndNineteenAfter) {
+  const WindowCase cases[] = {
+      {2026, 0, 2000},  {2026, 25, 2025}, {2026, 45, 2045}, {2026, 46, 1946}, {2026, 99, 1999},
+      {1992, 91, 1991}, {1992, 11, 2011}, {1992, 12, 1912}, {2000, 19, 2019}, {2000, 20, 1920},
+      {2000, 0, 2000},  {2099, 18, 2118}, {2099, 19, 2019}, {2099, 99, 2099},
+  };
+  for (const WindowCase& c : cases) {
+    EXPECT_EQ(year_of_two_digits(c.two_digits, c.this_year), c.year)
+        << c.two_digits << " in " << c.this_year;
+  }
+}
+
 struct ValidityCase {
   int year, month, day, day_in_year;
 };

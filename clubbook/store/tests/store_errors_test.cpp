@@ -169,6 +169,60 @@ TEST_F(StoreErrors, ADamagedTreeIs140NotACrash) {
   EXPECT_FALSE(store_check_index(index).empty());
 }
 
+// An index file whose key is not the one its caller requires (here CH3's, GAME_NO, copied over
+// CH2) is damage: 140 at open and at every use, nothing written to it before a reindex, which
+// rebuilds it with the required key, whatever the type and length of the key it had.
+TEST_F(StoreErrors, AnIndexWithAnotherKeyThanTheRequiredIs140UntilReindex) {
+  open_games();
+  close_all();
+  const std::string foreign = read_file(dir_.file("CH3.NDX"));
+  write_file(dir_.file("CH2.NDX"), foreign);
+  struct Case {
+    const char* required;
+    int key_type;  // in the rebuilt file's header
+    int key_length;
+  };
+  for (const Case& c : {Case{"PLAYER", 1, 8}, Case{" name", 0, 15}}) {
+    SCOPED_TRACE(c.required);
+    write_file(dir_.file("CH2.NDX"), foreign);
+    ASSERT_GE(table_open(dir_.file("CHESS2")), 0);
+    int index = index_open_with_key(dir_.file("CH2"), c.required);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(go_top(), -1);
+    EXPECT_EQ(go_bottom(), -1);
+    for (const ReportedError& error : errors_.errors()) {
+      EXPECT_EQ(error.number, 140);
+      EXPECT_EQ(error.texts, std::vector<std::string>{"CH2.NDX"});
+    }
+    EXPECT_EQ(errors_.errors().size(), 3u);
+    close_all();
+    EXPECT_EQ(read_file(dir_.file("CH2.NDX")), foreign) << "nothing written before a reindex";
+
+    errors_.clear();
+    ASSERT_GE(table_open(dir_.file("CHESS2")), 0);
+    index = index_open_with_key(dir_.file("CH2"), c.required);
+    EXPECT_EQ(reindex(-1), 0);
+    EXPECT_EQ(store_check_index(index), std::vector<std::string>());
+    std::string rebuilt = read_file(dir_.file("CH2.NDX"));
+    EXPECT_EQ(rebuilt.substr(24, std::strlen(c.required) + 1),
+              std::string(c.required, std::strlen(c.required) + 1));
+    EXPECT_EQ(rebuilt[12] + 256 * rebuilt[13], c.key_length);
+    EXPECT_EQ(rebuilt[16], c.key_type);
+    EXPECT_EQ(index_dump_count(dir_.file("CH2.NDX")), 3);
+    close_all();
+    errors_.clear();
+    // Open again with the same requirement: nothing to say.
+    ASSERT_GE(table_open(dir_.file("CHESS2")), 0);
+    EXPECT_GE(index_open_with_key(dir_.file("CH2"), c.required), 0);
+    EXPECT_TRUE(errors_.errors().empty());
+    close_all();
+  }
+  // A required key the table cannot evaluate: the damage, then the evaluator's error.
+  ASSERT_GE(table_open(dir_.file("CHESS2")), 0);
+  EXPECT_EQ(index_open_with_key(dir_.file("CH2"), "OPTION"), -1);
+  EXPECT_EQ(errors_.numbers(), (std::vector<int>{140, 270, 580}));
+}
+
 TEST_F(StoreErrors, NoTableIs240AndAnUnknownFieldIs270) {
   EXPECT_FALSE(field_ref("PLAYER").valid());
   EXPECT_EQ(field_count(), -1);

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""End-to-end: the cell under clubbook's visible cursor is drawn in its attribute's colours on
+the terminal types that tmux emulates, also where ncurses would send a blank as an erase in the
+background colour (xterm-256color has bce) and the cell would take the default foreground.
+
+    test_cursor_cell.py CLUBBOOK EXAMPLE_DATA_DIR
+"""
+
+import os
+import shutil
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_session import TmuxSession, cells_with_colours, scratch_directory  # noqa: E402
+
+CLUBBOOK = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 2 else None
+DATA = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
+MENU_TITLE = " Korvane v3a -  Menu -  "
+BLACK, LIGHT_GREY = 0, 7  # an entry field's 0x70, in ANSI colour numbers
+TERMINALS = ("xterm-256color", "xterm", "tmux-256color", "linux")
+
+
+class CursorCell(unittest.TestCase):
+    def session(self, term):
+        directory = scratch_directory("cb-cursor-cell-")
+        for name in os.listdir(DATA):
+            shutil.copy(os.path.join(DATA, name), directory)
+        env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0") +
+               ":verify_asan_link_order=0"}
+        s = TmuxSession(CLUBBOOK, cwd=directory, env=env, term=term)
+        self.addCleanup(s.close)
+        s.wait_for(MENU_TITLE)
+        return s
+
+    def cursor_cell(self, s, text):
+        """(character, fg, bg) under the cursor once text is on the screen and the cursor is
+        on a blank of the 0x70 entry field."""
+        s.wait_for(text)
+        deadline = time.monotonic() + 10
+        while True:
+            y, x = s.cursor()
+            cells = cells_with_colours(s.screen_with_colours()[y])
+            cell = cells[x] if x < len(cells) else None
+            if (cell and cell[2] == LIGHT_GREY and s.pane_info("cursor_flag") == "1") or \
+                    time.monotonic() > deadline:
+                return cell
+            time.sleep(0.05)
+
+    def test_blank_cells_under_the_cursor_keep_the_fields_foreground(self):
+        places = [
+            ("the find box's input field", ["c", "Enter", "f"], "Find Index"),
+            ("the find box's input field after a typed digit", ["c", "Enter", "f", "1"], "Find Index"),
+            ("a new record's blank NAME", ["c", "Enter", "e", "a", "Enter"], "RESULT"),
+        ]
+        for term in TERMINALS:
+            for name, keys, text in places:
+                with self.subTest(term=term, place=name):
+                    s = self.session(term)
+                    s.send(*keys)
+                    self.assertEqual(self.cursor_cell(s, text), (" ", BLACK, LIGHT_GREY))
+
+
+if __name__ == "__main__":
+    unittest.main()
