@@ -9,7 +9,7 @@ import subprocess
 import sys
 import time
 
-from harness import Checks, TmuxSession, scratch_directory, wait_until
+from harness import Checks, TmuxSession, kernel_state, scratch_directory, wait_until
 from harness import key_wait
 
 # Each child says "ready" on standard error just before the call it is to be seen in.
@@ -28,11 +28,6 @@ CHILDREN = [
     ("ended, not yet reaped", "ready()", "Z", key_wait.GONE),
 ]
 READY = "import sys\ndef ready():\n    sys.stderr.write('ready\\n'); sys.stderr.flush()\n"
-
-
-def kernel_state(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        return f.read().rsplit(")", 1)[1].split()[0]
 
 
 def seen_as(code, kernel, expected):

@@ -3,13 +3,12 @@
 with the PC box characters and colours, and keys sent by tmux arrive in the BIOS encoding."""
 
 import os
-import shlex
 import signal
-import subprocess
 import sys
 import unittest
 
-from harness import TmuxSession, cells_with_colours, scratch_directory, wait_until
+from harness import (TmuxSession, as_a_job, cells_with_colours, kernel_state, scratch_directory,
+                     wait_until)
 
 DEMO = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
 
@@ -102,14 +101,6 @@ class TerminalKeys(unittest.TestCase):
         self.assertEqual(self.s.cursor(), (23, 0))
 
 
-def as_a_job(command, go_on):
-    """The command as a job of a shell with job control: the kernel ignores a stop signal in a
-    process group with no parent to report to. Once stopped, the shell brings it back to the
-    foreground (fg, which continues it with SIGCONT) when the file go_on appears."""
-    return "bash -c %s" % shlex.quote(
-        "set -m; %s; while [ ! -e %s ]; do sleep 0.05; done; fg" % (command, shlex.quote(go_on)))
-
-
 class StopAndContinue(unittest.TestCase):
     def test_a_stop_gives_the_terminal_back_and_a_continue_redraws(self):
         go_on = os.path.join(scratch_directory("cb-e2e-stop-"), "go-on")
@@ -121,25 +112,15 @@ class StopAndContinue(unittest.TestCase):
         s.type("x")
         s.wait_for("Key 1:")
         pid = s.program_pid(DEMO)
-        tty = s.pane_info("pane_tty")
-
-        def modes():
-            return subprocess.run(["stty", "-a", "-F", tty], capture_output=True,
-                                  text=True).stdout.split()
-
-        def stopped():
-            with open("/proc/%d/stat" % pid) as f:
-                return f.read().rsplit(")", 1)[1].split()[0] == "T"
-
         os.kill(pid, signal.SIGTSTP)
-        wait_until(stopped, "the program is stopped", s)
+        wait_until(lambda: kernel_state(pid) == "T", "the program is stopped", s)
         wait_until(lambda: s.pane_info("alternate_on") == "0" and s.pane_info("cursor_flag") == "1"
-                   and {"icanon", "echo", "isig"} <= set(modes()),
+                   and {"icanon", "echo", "isig"} <= s.terminal_modes(),
                    "the terminal is the user's again", s)
         self.assertNotIn("Press keys", "\n".join(s.screen()))
         open(go_on, "w").close()
         wait_until(lambda: s.pane_info("alternate_on") == "1"
-                   and {"-icanon", "-echo", "-isig"} <= set(modes()),
+                   and {"-icanon", "-echo", "-isig"} <= s.terminal_modes(),
                    "the program has the terminal again", s)
         lines = s.wait_for("Press keys")
         self.assertIn("Key 1: 'x'", "\n".join(lines))

@@ -7,7 +7,8 @@ from .checks import Checks
 from .clock import fixed_clock
 from .scratch import scratch_copy, scratch_directory
 from .screen import cells_with_colours, colour_rows
-from .tmux_session import TIMEOUT, TmuxSession, wait_until
+from .processes import kernel_state
+from .tmux_session import TIMEOUT, TmuxSession, as_a_job, wait_until
 
-__all__ = ["Checks", "TIMEOUT", "TmuxSession", "cells_with_colours", "colour_rows",
-           "fixed_clock", "scratch_copy", "scratch_directory", "wait_until"]
+__all__ = ["Checks", "TIMEOUT", "TmuxSession", "as_a_job", "cells_with_colours", "colour_rows",
+           "fixed_clock", "kernel_state", "scratch_copy", "scratch_directory", "wait_until"]

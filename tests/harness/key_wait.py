@@ -13,6 +13,8 @@ import os
 import shutil
 import subprocess
 
+from .processes import kernel_state
+
 INPUT_CALLS = ("read", "poll", "ppoll", "ppoll_time64", "select", "_newselect", "pselect6",
                "pselect6_time64", "epoll_wait", "epoll_pwait", "epoll_pwait2")
 RESTING_CALLS = ("nanosleep", "clock_nanosleep", "clock_nanosleep_time64", "wait4", "waitid",
@@ -50,19 +52,15 @@ def _read(path):
 def task_state(pid, tid):
     """What one thread does: BUSY, RESTING, INPUT, GONE, or UNKNOWN when the kernel does not
     say (no /proc/PID/syscall, or no right to read it)."""
-    base = "/proc/%d/task/%d/" % (pid, tid)
-    try:
-        state = _read(base + "stat").rsplit(")", 1)[1].split()[0]
-    except (OSError, IndexError):
-        return GONE
-    if state in ("Z", "X"):
+    state = kernel_state(pid, tid)
+    if state in (None, "Z", "X"):
         return GONE
     if state == "T":
         return RESTING  # stopped (SIGTSTP, SIGSTOP) until SIGCONT
     if state != "S":
         return BUSY  # running, in disk I/O, stopped by a tracer
     try:
-        call = _read(base + "syscall").split()[0]
+        call = _read("/proc/%d/task/%d/syscall" % (pid, tid)).split()[0]
     except (OSError, IndexError):
         return UNKNOWN
     if not call.isdigit():

@@ -31,6 +31,17 @@ def process_tree(root):
     return tree
 
 
+def kernel_state(pid, tid=None):
+    """The kernel's one-letter state of a process (or of one of its threads): R running, S
+    asleep, D in disk I/O, T stopped, t traced, Z ended and not yet waited for; None when gone."""
+    path = "/proc/%d/stat" % pid if tid is None else "/proc/%d/task/%d/stat" % (pid, tid)
+    try:
+        with open(path) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return None
+
+
 def executable(pid):
     try:
         return os.path.realpath("/proc/%d/exe" % pid)

@@ -124,6 +124,13 @@ class TmuxSession:
         """Any tmux command on this session's server; its CompletedProcess, failed or not."""
         return self._tmux(*args, check=False)
 
+    def terminal_modes(self):
+        """The words of stty -a for the pane's terminal: 'icanon' or '-icanon', 'echo', ..."""
+        tty = self.pane_info("pane_tty")
+        return set(subprocess.run(["stty", "-a", "-F", tty], stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                                  text=True).stdout.split())
+
     def resize(self, width, height):
         self.width, self.height = width, height
         self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
@@ -254,6 +261,14 @@ class TmuxSession:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def as_a_job(command, go_on):
+    """The command as a job of a shell with job control: the kernel ignores a stop signal in a
+    process group with no parent to report to. Once stopped, the shell brings it back to the
+    foreground (fg, which continues it with SIGCONT) when the file go_on appears."""
+    return "bash -c %s" % shlex.quote(
+        "set -m; %s; while [ ! -e %s ]; do sleep 0.05; done; fg" % (command, shlex.quote(go_on)))
 
 
 class Sent:

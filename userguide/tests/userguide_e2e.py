@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-from harness import TIMEOUT, TmuxSession, colour_rows
+from harness import TIMEOUT, TmuxSession, as_a_job, colour_rows, kernel_state
 
 USERGUIDE = os.path.abspath(sys.argv[1])
 SESSIONS = []  # every run's session; the last is the one the helpers below act on
@@ -198,25 +198,12 @@ def run_ended_by_signal(workdir, signal_number):
     kill_server()
 
 
-def pane_modes():
-    tty = tmux("display-message", "-p", "#{pane_tty}").stdout.strip()
-    return set(subprocess.run(["stty", "-a", "-F", tty], capture_output=True,
-                              text=True).stdout.split())
-
-
-def process_state(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        return f.read().rsplit(")", 1)[1].split()[0]
-
-
 def run_stopped_and_continued(workdir):
     """A stop gives the terminal back; a continue takes it again and draws the screen anew.
     The viewer runs as a job of a shell with job control (the kernel ignores a stop in a group
     with no parent to report to); the shell continues it with fg once the file go-on exists."""
     go_on = os.path.join(workdir, "go-on")
-    job = "set -m; %s; while [ ! -e %s ]; do sleep 0.05; done; fg" % (
-        shlex.quote(USERGUIDE), shlex.quote(go_on))
-    rc = start("bash -c %s" % shlex.quote(job), workdir)
+    rc = start(as_a_job(shlex.quote(USERGUIDE), go_on), workdir)
     wait_until("the main menu", shows(MAIN_MENU[-1]), 5)
     type_line("x")
     question = "Do you want to quit program Y or N  ?"
@@ -224,12 +211,12 @@ def run_stopped_and_continued(workdir):
     viewer = rc.program_pid(USERGUIDE)
     os.kill(viewer, signal.SIGTSTP)
     wait_until("the viewer to stop and the shell to say so",
-               lambda r: process_state(viewer) == "T" and any("Stopped" in row for row in r))
-    check({"icanon", "echo"} <= pane_modes(), "the terminal modes were not put back at the stop")
+               lambda r: kernel_state(viewer) == "T" and any("Stopped" in row for row in r))
+    check({"icanon", "echo"} <= rc.terminal_modes(), "the terminal modes were not put back at the stop")
     open(go_on, "w").close()
     rows = wait_until("the question drawn again",
                       lambda r: r[0].startswith(question) and not any("Stopped" in row for row in r))
-    check({"-icanon", "-echo"} <= pane_modes(), "the key modes were not taken again")
+    check({"-icanon", "-echo"} <= rc.terminal_modes(), "the key modes were not taken again")
     check(colours()[0][0] == ("93", "44"), "the screen drawn again is not yellow on blue")
     tmux("send-keys", "-l", "y")
     wait_for_exit(rc)
