@@ -97,6 +97,17 @@ def a_program_found_by_its_path():
         assert s.exit_code() == 128 + signal.SIGTERM
 
 
+def no_socket_left(ending):
+    """A session ended by close alone, or after its terminal was hung up, leaves no socket
+    file in the temporary directory."""
+    def check():
+        s = TmuxSession("sleep 60")
+        ending(s)
+        s.close()
+        assert s.socket_path and not os.path.exists(s.socket_path), s.socket_path
+    return check
+
+
 def main():
     checks = Checks()
     if key_wait.available():
@@ -108,6 +119,8 @@ def main():
         print("SKIP: the kernel does not show the system calls here; the screen alone is used")
     checks.run("whole screens after each key, from the screen alone", whole_screens(False))
     checks.run("a program in the pane found by its path", a_program_found_by_its_path)
+    for name, ending in [("closed", lambda s: None), ("hung up, then closed", TmuxSession.hang_up)]:
+        checks.run("no socket left by a session %s" % name, no_socket_left(ending))
     return checks.finish()
 
 

@@ -64,6 +64,8 @@ class TmuxSession:
                    ";", "set-option", "-s", "escape-time", "0",
                    ";", "set-option", "-g", "status", "off")
         self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height), check=False)
+        # Asked now: a server whose last session was killed (hang_up) is gone, its socket left.
+        self.socket_path = self._tmux("display-message", "-p", "#{socket_path}").stdout.strip()
 
     def _tmux(self, *args, check=True):
         done = subprocess.run(["tmux", "-L", self.socket] + list(args), stdout=subprocess.PIPE,
@@ -251,10 +253,9 @@ class TmuxSession:
         self._tmux("kill-session", "-t", "main")
 
     def close(self):
-        socket_path = self._tmux("display-message", "-p", "#{socket_path}", check=False).stdout.strip()
         self._tmux("kill-server", check=False)
-        if socket_path and os.path.exists(socket_path):
-            os.unlink(socket_path)
+        if self.socket_path and os.path.exists(self.socket_path):
+            os.unlink(self.socket_path)
 
     def __enter__(self):
         return self
