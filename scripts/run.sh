@@ -1,12 +1,38 @@
 #!/usr/bin/env bash
-# Builds the programs and the example data (into build/dist/data) and starts clubbook on a
-# fresh copy of that data in run/, so the built example stays clean.
+# Builds the three programs and the example data (into build/dist/data), not the tests, and
+# starts clubbook in run/. run/ gets a copy of the example data only when it holds no tables,
+# so what was typed there last time is still there; --fresh starts again from the example data.
+#   scripts/run.sh           clubbook on the data in run/ (the example data the first time)
+#   scripts/run.sh --fresh   clubbook on a fresh copy of the example data (run/ is emptied)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+fresh=no
+for arg in "$@"; do
+  case "$arg" in
+    --fresh) fresh=yes ;;
+    -h|--help) sed -n '2,6s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    *) echo "scripts/run.sh: unknown option $arg (try --help)" >&2; exit 2 ;;
+  esac
+done
+
 scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
-rm -rf run && mkdir -p run
-cp build/dist/data/* run/
+# A build folder that is there keeps its settings (scripts/test.sh's, say); the build
+# configures itself again when a CMakeLists.txt has changed.
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build build --target clubbook userguide launcher example_data
+
+holds_tables() {
+  [ -n "$(find run -maxdepth 1 -type f -iname '*.dbf' -print -quit 2>/dev/null)" ]
+}
+if [ "$fresh" = yes ]; then
+  rm -rf run
+fi
+mkdir -p run
+if ! holds_tables; then
+  cp build/dist/data/* run/
+fi
 cd run
 exec ../build/clubbook/core/clubbook

@@ -61,9 +61,9 @@ std::map<int, PlayerGrade> tally_players(const GradesQuery& query) {
 
 void grade_player(PlayerGrade& p) {
   if (!grade_printable(p.tallies)) return;
-  double grade = grade_of(p.tallies);
-  p.grade = rounded(grade);
-  p.rating = rounded(rating_of_grade(grade));
+  // The rating converts the grade as printed, so that players of equal grade have equal ratings.
+  p.grade = rounded(grade_of(p.tallies));
+  p.rating = rounded(rating_of_grade(static_cast<double>(*p.grade)));
 }
 
 bool better(const PlayerGrade& a, const PlayerGrade& b) {

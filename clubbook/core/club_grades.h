@@ -25,7 +25,7 @@ struct PlayerGrade {
   std::string name;  // NAME of the player's first counted game, stored characters (CP437)
   ReportTallies tallies;
   std::optional<long> grade;   // as the summary prints it: rounded half to even
-  std::optional<long> rating;  // 7.5 x grade + 700 from the unrounded grade, rounded alike
+  std::optional<long> rating;  // 7.5 x the grade as printed + 700, rounded alike
 };
 
 // Walks CHESS2 in CH2 order and leaves out deleted games. Ordered by grade (as printed)

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "clubbook/platform/backend.h"
 
@@ -50,12 +51,21 @@ class HeadlessBackend : public Backend {
   int beeps = 0;
   int flushes = 0;
   std::string stdout_bytes;  // handle 1 output when not a console
+  VideoMemory last_video;    // the screen and cursor of the last flush
   CursorState last_cursor;
+
+  // What a test looks back on, each kept only when asked for: the screen and cursor at every
+  // key asked for (the terminal is brought up to date just before each), and every flushed
+  // screen (flushes also come before long work, such as a reindex).
+  bool keep_screens_at_keys = false;
+  bool keep_flushed_screens = false;
+  std::vector<VideoMemory> screens_at_keys;
+  std::vector<CursorState> cursors_at_keys;
+  std::vector<VideoMemory> flushed_screens;
 
  private:
   bool console_;
   std::deque<int> keys_;
-  std::string last_screen_;
 };
 
 }  // namespace cb

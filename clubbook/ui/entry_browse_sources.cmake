@@ -27,9 +27,8 @@ if(TARGET cb_ui)
   find_program(TMUX tmux)
   find_program(DBF_DUMP dbf_dump)
   if(TMUX AND DBF_DUMP)
-    add_test(NAME e2e_browse_demo
-             COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/tests/browse_e2e.py
-                     $<TARGET_FILE:browse_demo>)
-    set_tests_properties(e2e_browse_demo PROPERTIES TIMEOUT 120)
+    clubbook_harness_test(e2e_browse_demo 120
+                          python3 ${CMAKE_CURRENT_LIST_DIR}/tests/browse_e2e.py
+                          $<TARGET_FILE:browse_demo>)
   endif()
 endif()

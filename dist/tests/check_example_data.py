@@ -11,8 +11,7 @@ import tempfile
 
 import dbfread
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
-from tmux_session import fixed_clock  # noqa: E402
+from harness import fixed_clock
 
 FILES = ["CHESS1.DBF", "CHESS2.DBF", "CHESS3.DBF", "CH1.NDX", "CH2.NDX", "CH3.NDX", "CH4.NDX"]
 

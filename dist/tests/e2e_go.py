@@ -6,15 +6,10 @@ prompt 2 and return starts clubbook on that data and, after Esc, 1 and return th
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
-
-from tmux_session import TmuxSession, scratch_directory  # noqa: E402
+from harness import TmuxSession, scratch_copy, scratch_directory, wait_until
 
 EXPECTED_INSTALL = ["bin/clubbook", "bin/userguide", "bin/launcher", "share/clubbook/go",
                     "share/clubbook/1", "share/clubbook/2", "share/clubbook/data/CHESS2.DBF",
@@ -22,15 +17,12 @@ EXPECTED_INSTALL = ["bin/clubbook", "bin/userguide", "bin/launcher", "share/club
                     "share/clubbook/spare/CH1.NDX"]
 
 
-def wait_for_prompt(session, timeout=10.0):
+def wait_for_prompt(session):
     """Until the shell's prompt stands on the last line that shows anything."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
+    def prompt_last():
         shown = [line.rstrip() for line in session.screen() if line.strip()]
-        if shown and shown[-1] == "C>":
-            return
-        time.sleep(0.05)
-    raise AssertionError("no prompt; screen:\n" + "\n".join(session.screen()))
+        return shown and shown[-1] == "C>"
+    wait_until(prompt_last, "the prompt", session)
 
 
 def main():
@@ -43,10 +35,7 @@ def main():
         print("FAIL: not installed:", missing)
         print("0 passed, 1 failed")
         return 1
-    work = scratch_directory("cb-work-")
-    data = os.path.join(prefix, "share", "clubbook", "data")
-    for name in os.listdir(data):
-        shutil.copy(os.path.join(data, name), work)
+    work = scratch_copy(os.path.join(prefix, "share", "clubbook", "data"), "cb-work-")
     go = os.path.join(prefix, "share", "clubbook", "go")
     # A plain shell with a known prompt, as a user's would be.
     env = {"SHELL": "/bin/sh", "PS1": "C> ", "HOME": work}

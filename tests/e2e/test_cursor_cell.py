@@ -7,13 +7,11 @@ background colour (xterm-256color has bce) and the cell would take the default f
 """
 
 import os
-import shutil
 import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_session import TmuxSession, cells_with_colours, scratch_directory  # noqa: E402
+from harness import TIMEOUT, TmuxSession, cells_with_colours, scratch_copy
 
 CLUBBOOK = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 2 else None
 DATA = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
@@ -24,9 +22,7 @@ TERMINALS = ("xterm-256color", "xterm", "tmux-256color", "linux")
 
 class CursorCell(unittest.TestCase):
     def session(self, term):
-        directory = scratch_directory("cb-cursor-cell-")
-        for name in os.listdir(DATA):
-            shutil.copy(os.path.join(DATA, name), directory)
+        directory = scratch_copy(DATA, "cb-cursor-cell-")
         env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0") +
                ":verify_asan_link_order=0"}
         s = TmuxSession(CLUBBOOK, cwd=directory, env=env, term=term)
@@ -38,7 +34,7 @@ class CursorCell(unittest.TestCase):
         """(character, fg, bg) under the cursor once text is on the screen and the cursor is
         on a blank of the 0x70 entry field."""
         s.wait_for(text)
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + TIMEOUT
         while True:
             y, x = s.cursor()
             cells = cells_with_colours(s.screen_with_colours()[y])

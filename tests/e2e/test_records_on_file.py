@@ -9,14 +9,12 @@ around the year on the (fixed) clock.
 """
 
 import os
-import shutil
 import struct
 import subprocess
 import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_session import TmuxSession, scratch_directory  # noqa: E402
+from harness import TmuxSession, scratch_copy
 
 CLUBBOOK = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 2 else None
 DATA = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
@@ -82,10 +80,7 @@ def read_by_other_readers(test, path):
 
 class RecordsOnFile(unittest.TestCase):
     def scratch(self):
-        directory = scratch_directory("cb-records-on-file-")
-        for name in os.listdir(DATA):
-            shutil.copy(os.path.join(DATA, name), directory)
-        return directory
+        return scratch_copy(DATA, "cb-records-on-file-")
 
     def session(self, directory, clock):
         env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0") +

@@ -3,15 +3,12 @@
 with the PC box characters and colours, and keys sent by tmux arrive in the BIOS encoding."""
 
 import os
-import shlex
 import signal
-import subprocess
 import sys
-import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_session import TmuxSession, cells_with_colours, scratch_directory  # noqa: E402
+from harness import (TmuxSession, as_a_job, cells_with_colours, kernel_state, scratch_directory,
+                     wait_until)
 
 DEMO = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
 
@@ -104,36 +101,6 @@ class TerminalKeys(unittest.TestCase):
         self.assertEqual(self.s.cursor(), (23, 0))
 
 
-def as_a_job(command, go_on):
-    """The command as a job of a shell with job control: the kernel ignores a stop signal in a
-    process group with no parent to report to. Once stopped, the shell brings it back to the
-    foreground (fg, which continues it with SIGCONT) when the file go_on appears."""
-    return "bash -c %s" % shlex.quote(
-        "set -m; %s; while [ ! -e %s ]; do sleep 0.05; done; fg" % (command, shlex.quote(go_on)))
-
-
-def process_of(path, timeout=10.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        for entry in os.listdir("/proc"):
-            try:
-                if entry.isdigit() and os.readlink("/proc/%s/exe" % entry) == os.path.realpath(path):
-                    return int(entry)
-            except OSError:
-                pass
-        time.sleep(0.05)
-    raise AssertionError("%s is not running" % path)
-
-
-def wait_until(what, condition, timeout=10.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting until " + what)
-
-
 class StopAndContinue(unittest.TestCase):
     def test_a_stop_gives_the_terminal_back_and_a_continue_redraws(self):
         go_on = os.path.join(scratch_directory("cb-e2e-stop-"), "go-on")
@@ -144,27 +111,17 @@ class StopAndContinue(unittest.TestCase):
         s.wait_for("Esc three times")
         s.type("x")
         s.wait_for("Key 1:")
-        pid = process_of(DEMO)
-        tty = s.pane_info("pane_tty")
-
-        def modes():
-            return subprocess.run(["stty", "-a", "-F", tty], capture_output=True,
-                                  text=True).stdout.split()
-
-        def stopped():
-            with open("/proc/%d/stat" % pid) as f:
-                return f.read().rsplit(")", 1)[1].split()[0] == "T"
-
+        pid = s.program_pid(DEMO)
         os.kill(pid, signal.SIGTSTP)
-        wait_until("the program is stopped", stopped)
-        wait_until("the terminal is the user's again",
-                   lambda: s.pane_info("alternate_on") == "0" and s.pane_info("cursor_flag") == "1"
-                   and {"icanon", "echo", "isig"} <= set(modes()))
+        wait_until(lambda: kernel_state(pid) == "T", "the program is stopped", s)
+        wait_until(lambda: s.pane_info("alternate_on") == "0" and s.pane_info("cursor_flag") == "1"
+                   and {"icanon", "echo", "isig"} <= s.terminal_modes(),
+                   "the terminal is the user's again", s)
         self.assertNotIn("Press keys", "\n".join(s.screen()))
         open(go_on, "w").close()
-        wait_until("the program has the terminal again",
-                   lambda: s.pane_info("alternate_on") == "1"
-                   and {"-icanon", "-echo", "-isig"} <= set(modes()))
+        wait_until(lambda: s.pane_info("alternate_on") == "1"
+                   and {"-icanon", "-echo", "-isig"} <= s.terminal_modes(),
+                   "the program has the terminal again", s)
         lines = s.wait_for("Press keys")
         self.assertIn("Key 1: 'x'", "\n".join(lines))
         self.assertEqual(lines[2][10], "\u2554")

@@ -1,20 +1,13 @@
-"""What the fault tests share: clubbook in tmux (through clubbook's own end-to-end support), the
-state of every file in a folder, the independent dBASE readers, the header of a table, the
-fault tools, and the process that runs in a pane."""
+"""What the fault tests share beside the harness: the state of every file in a folder, the
+independent dBASE readers, the header of a table, the fault tools, and the terminal's modes
+after the program."""
 
 import os
 import struct
 import subprocess
-import sys
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "clubbook", "core", "tests"))
-
-import e2e_support  # noqa: E402
-from e2e_support import (Checks, FAKE_TIME, MENU_TITLE, highlighted_item,  # noqa: E402,F401
-                         scratch_copy, wait_for_menu, wait_until)
-from tmux_session import TmuxSession, scratch_directory  # noqa: E402
+from harness import scratch_directory, wait_until
+from harness.clubbook import FAKE_TIME, wait_for_menu
 
 # The Debian python3 has the dbf and dbfread modules; the first python3 on PATH may not.
 DEBIAN_PYTHON = "/usr/bin/python3"
@@ -28,17 +21,6 @@ table = dbfread.DBF(sys.argv[1], char_decode_errors="strict")
 rows = list(table)
 print(table.header.numrecords, len(rows))
 """
-
-
-def start_clubbook(clubbook, directory, after=None):
-    """clubbook in tmux as clubbook's own end-to-end tests start it; after is a shell command
-    run in the pane once it has ended."""
-    if after is None:
-        return e2e_support.start_clubbook(clubbook, directory)
-    asan = os.environ.get("ASAN_OPTIONS", "detect_leaks=0")
-    env = {"ASAN_OPTIONS": asan + ":verify_asan_link_order=0"}
-    return TmuxSession(os.path.abspath(clubbook), cwd=directory, faketime=FAKE_TIME, env=env,
-                       after=after)
 
 
 def file_states(directory):
@@ -127,64 +109,6 @@ def store_check(tools_dir, directory, reindex=False):
     code, out, err = run(command, cwd=directory, timeout=120)
     assert code == 0, "store check in %s: %d\n%s%s" % (directory, code, out, err)
     return out
-
-
-def children(pid):
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[1]) == pid:
-            found.append(int(entry))
-    return found
-
-
-def program_in_pane(session, program, timeout=10.0):
-    """The id of the process running program (a path) under the pane's shell."""
-    real = os.path.realpath(program)
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        todo = [int(session.pane_info("pane_pid"))]
-        while todo:
-            pid = todo.pop()
-            try:
-                if os.path.realpath("/proc/%d/exe" % pid) == real:
-                    return pid
-            except OSError:
-                pass
-            todo.extend(children(pid))
-        time.sleep(0.05)
-    raise AssertionError("no %s process in the pane" % program)
-
-
-def waiting_for_a_key(pid):
-    """Whether the program sits in its key wait (the terminal's poll), its screen drawn."""
-    try:
-        with open("/proc/%d/wchan" % pid) as f:
-            return f.read().startswith("poll_schedule_timeout")
-    except OSError:
-        return False
-
-
-def send_and_settle(session, pid, *keys, timeout=10.0):
-    """Sends keys, then waits until the program has taken them and waits for the next one; the
-    screen then is the one it drew for that key (two alike error windows in a row included)."""
-    session.send(*keys)
-    deadline = time.monotonic() + timeout
-    quiet = 0
-    while quiet < 4:
-        if time.monotonic() > deadline:
-            raise AssertionError("no key wait after %r; screen:\n%s" % (
-                keys, "\n".join(session.screen())))
-        quiet = quiet + 1 if waiting_for_a_key(pid) else 0
-        time.sleep(0.02)
-    time.sleep(0.05)  # tmux takes in what was drawn
-    return session.screen()
 
 
 def stty_after(directory):

@@ -12,17 +12,8 @@ import struct
 import subprocess
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "clubbook", "core", "tests"))
-
-from e2e_support import (  # noqa: E402
-    Checks,
-    highlighted_item,
-    scratch_copy,
-    start_clubbook,
-    wait_for_menu,
-    wait_until,
-)
+from harness import Checks, scratch_copy, wait_until
+from harness.clubbook import highlighted_item, start_clubbook, wait_for_menu
 
 BLOCK = 512
 NUMERIC_ENTRY = 16  # the group length of a numeric key

@@ -19,9 +19,10 @@ import subprocess
 import sys
 import tempfile
 
-from fault_support import (Checks, count_from_length, dbf_dump_rows, dbfread_counts,
-                           index_dump_entries, program_in_pane, send_and_settle, start_clubbook,
-                           store_check, table_header, wait_for_menu, wait_until)
+from fault_support import (count_from_length, dbf_dump_rows, dbfread_counts, index_dump_entries,
+                           store_check, table_header)
+from harness import Checks, wait_until
+from harness.clubbook import start_clubbook, wait_for_menu
 
 IN_NAMESPACE = "CB_FULL_DISK_NAMESPACE"
 ROOM = "1m"
@@ -85,14 +86,13 @@ def add_games_until_full(clubbook, directory):
     added = []
     with start_clubbook(clubbook, directory) as s:
         wait_for_menu(s)
-        pid = program_in_pane(s, clubbook)
         s.send("c", "Enter")
         s.wait_for("CHESS2.DBF")
-        send_and_settle(s, pid)
+        s.settle()
         for player in range(FIRST_PLAYER, FIRST_PLAYER + MOST_GAMES):
-            send_and_settle(s, pid, "M-a")
+            s.send("M-a")
             s.type(str(player))
-            screen = send_and_settle(s, pid, "C-w")
+            screen = s.send("C-w")
             if "Error Number" in "\n".join(screen):
                 assert error_window_160(screen), "\n".join(screen)
                 break
@@ -100,7 +100,7 @@ def add_games_until_full(clubbook, directory):
         else:
             raise AssertionError("the disk never filled after %d games" % MOST_GAMES)
         assert added, "not one game went in before the disk was full"
-        send_and_settle(s, pid, "Space")  # the error window goes, the browse is back
+        s.send("Space")  # the error window goes, the browse is back
         s.send("x")
         wait_for_menu(s)
         s.send("q", "Enter")

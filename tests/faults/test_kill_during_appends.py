@@ -15,9 +15,10 @@ import subprocess
 import sys
 import time
 
-from fault_support import (INDEXES, MENU_TITLE, Checks, count_from_length, dbf_dump_rows,
-                           dbfread_counts, index_dump_entries, scratch_copy, start_clubbook,
-                           store_check, table_header, tool, wait_for_menu, wait_until)
+from fault_support import (INDEXES, count_from_length, dbf_dump_rows, dbfread_counts,
+                           index_dump_entries, store_check, table_header, tool)
+from harness import Checks, scratch_copy, wait_until
+from harness.clubbook import MENU_TITLE, start_clubbook, wait_for_menu
 
 KILLS = 20
 EARLY_DELAYS = (0.0, 0.002, 0.01, 0.03)

@@ -15,8 +15,8 @@ import subprocess
 import sys
 import time
 
-from fault_support import (INDEXES, Checks, index_dump_entries, run, scratch_copy, store_check,
-                           tool)
+from fault_support import INDEXES, index_dump_entries, run, store_check, tool
+from harness import Checks, scratch_copy
 
 KILLS = 24
 EARLY_DELAYS = (0.0, 0.005, 0.02, 0.05)

@@ -16,10 +16,10 @@ import signal
 import sys
 import time
 
-from fault_support import (Checks, browse_with_a_written_change, change_on_disk,
-                           file_states, program_in_pane, read_all_with_other_tools,
-                           scratch_copy, start_clubbook, store_check, stty_after,
-                           terminal_restored, wait_for_menu)
+from fault_support import (browse_with_a_written_change, change_on_disk, file_states,
+                           read_all_with_other_tools, store_check, stty_after, terminal_restored)
+from harness import Checks, scratch_copy
+from harness.clubbook import start_clubbook, wait_for_menu
 
 PR_SET_CHILD_SUBREAPER = 36
 
@@ -50,7 +50,7 @@ def signal_in_browse(number):
         after, modes_file = stty_after(directory)
         with start_clubbook(clubbook, directory, after=after) as s:
             browse_with_a_written_change(s, directory)
-            os.kill(program_in_pane(s, clubbook), number)
+            os.kill(s.program_pid(clubbook), number)
             assert s.exit_code() == 128 + number, "exit code %d" % s.exit_code()
             terminal_restored(s, modes_file)
         change_on_disk(directory, before)
@@ -71,12 +71,35 @@ def exit_status_of(pid, timeout=10.0):
     raise AssertionError("process %d did not end or was never handed over" % pid)
 
 
+# Starts the program under a parent that never waits for it, with SIGHUP blocked in the program
+# when asked (as a starting program may leave it: a blocked signal stays blocked across exec).
+# The pane's shell could otherwise take the program's exit status before it dies of the hang-up
+# itself; this parent dies of the hang-up without it, and the program, ended or not, goes to this
+# test.
+UNWAITING_PARENT = """import os, signal, sys
+if os.fork() == 0:
+    if sys.argv[1] == "block-hangup":
+        signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGHUP})
+    os.execv(sys.argv[2], sys.argv[2:])
+while True:
+    signal.pause()
+"""
+
+
+def under_unwaiting_parent(clubbook, directory, hangup):
+    parent = os.path.join(directory, "unwaiting_parent.py")
+    with open(parent, "w") as out:
+        out.write(UNWAITING_PARENT)
+    return "/usr/bin/python3 %s %s %s" % (parent, hangup, clubbook)
+
+
 def terminal_closed(clubbook, data, tools_dir):
     directory = scratch_copy(data)
+    command = under_unwaiting_parent(clubbook, directory, "as-is")
     before = file_states(directory)
-    with start_clubbook(clubbook, directory) as s:
+    with start_clubbook(command, directory) as s:
         browse_with_a_written_change(s, directory)
-        pid = program_in_pane(s, clubbook)
+        pid = s.program_pid(clubbook)
         s.hang_up()
         code = exit_status_of(pid)
         assert code == 128 + signal.SIGHUP, "exit status %d" % code
@@ -84,23 +107,15 @@ def terminal_closed(clubbook, data, tools_dir):
     files_whole_and_free(clubbook, tools_dir, directory)
 
 
-# Starts the program with SIGHUP blocked, as a starting program may leave it (a blocked signal
-# stays blocked across exec).
-BLOCK_HANGUP = ("import os, signal, sys; signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGHUP}); "
-                "os.execv(sys.argv[1], sys.argv[1:])")
-
-
 def terminal_closed_with_hangup_blocked(clubbook, data, tools_dir):
     """The hang-up signal never arrives; every read of the closed terminal fails at once, which
     the program takes as the hang-up (it used to read the dead terminal for ever)."""
     directory = scratch_copy(data)
-    blocker = os.path.join(directory, "block_hangup.py")
-    with open(blocker, "w") as out:
-        out.write(BLOCK_HANGUP + "\n")
+    command = under_unwaiting_parent(clubbook, directory, "block-hangup")
     before = file_states(directory)
-    with start_clubbook("/usr/bin/python3 %s %s" % (blocker, clubbook), directory) as s:
+    with start_clubbook(command, directory) as s:
         browse_with_a_written_change(s, directory)
-        pid = program_in_pane(s, clubbook)
+        pid = s.program_pid(clubbook)
         with open("/proc/%d/status" % pid) as status:
             blocked = next(l for l in status if l.startswith("SigBlk:"))
         assert int(blocked.split()[1], 16) & (1 << (signal.SIGHUP - 1)), blocked

@@ -16,12 +16,11 @@ import fcntl
 import os
 import sys
 
-from fault_support import (MENU_TITLE, TABLES, Checks, browse_with_a_written_change,
-                           change_on_disk, changed_files, file_states, highlighted_item,
-                           program_in_pane,
-                           read_all_with_other_tools, scratch_copy, send_and_settle,
-                           start_clubbook, store_check, stty_after, terminal_restored,
-                           wait_for_menu, wait_until)
+from fault_support import (TABLES, browse_with_a_written_change, change_on_disk, changed_files,
+                           file_states, read_all_with_other_tools, store_check, stty_after,
+                           terminal_restored)
+from harness import Checks, scratch_copy, wait_until
+from harness.clubbook import MENU_TITLE, highlighted_item, start_clubbook, wait_for_menu
 
 LOCK_ERROR = ("400", "Locking a File")
 NO_TABLE = ("240", "No Open Database")
@@ -52,7 +51,7 @@ def at_menu(session, screen):
         highlighted_item(session) == "Options".ljust(31)
 
 
-def keys_until_menu(session, pid, screen, limit=60):
+def keys_until_menu(session, screen, limit=60):
     """Acknowledges each error window and leaves each browse and edit screen (X) until the main
     menu is back; the error windows seen, in order."""
     errors = []
@@ -62,11 +61,11 @@ def keys_until_menu(session, pid, screen, limit=60):
         shown = error_window(screen)
         if shown:
             errors.append(shown)
-            screen = send_and_settle(session, pid, "Space")
+            screen = session.send("Space")
         elif screen[0].startswith(COMMAND_BAR):
-            screen = send_and_settle(session, pid, "x")
+            screen = session.send("x")
         else:
-            screen = send_and_settle(session, pid, "Space")  # a report's closing prompt
+            screen = session.send("Space")  # a report's closing prompt
     raise AssertionError("the main menu never came back: %r\n%s" % (errors, "\n".join(screen)))
 
 
@@ -77,15 +76,15 @@ def lock_and_no_table_errors_only(errors):
     return [e[2] for e in errors if e[:2] == LOCK_ERROR]
 
 
-def every_item(session, pid):
+def every_item(session):
     """Chooses Options and each item below it but Quit, each time keying through to the menu
     again; the error windows seen."""
-    errors = keys_until_menu(session, pid, send_and_settle(session, pid, "Enter"))
+    errors = keys_until_menu(session, session.send("Enter"))
     for position, item in enumerate(ITEMS, start=1):
-        send_and_settle(session, pid, *(["Down"] * position))
+        session.send(*(["Down"] * position))
         assert highlighted_item(session) == item.ljust(31), "highlight %r" % (
             highlighted_item(session))
-        errors += keys_until_menu(session, pid, send_and_settle(session, pid, "Enter"))
+        errors += keys_until_menu(session, session.send("Enter"))
     return errors
 
 
@@ -101,12 +100,11 @@ def second_program(clubbook, directory, before):
     after, modes_file = stty_after(directory)
     with start_clubbook(clubbook, directory, after=after) as b:
         screen = b.wait_for("Error Number:")
-        pid = program_in_pane(b, clubbook)
         assert error_window(screen) == LOCK_ERROR + ("CHESS1.DBF",), "\n".join(screen)
-        locked = lock_and_no_table_errors_only(keys_until_menu(b, pid, screen))
+        locked = lock_and_no_table_errors_only(keys_until_menu(b, screen))
         assert locked == list(TABLES), "start-up's lock errors %r" % locked
         wait_for_menu(b)
-        locked = lock_and_no_table_errors_only(every_item(b, pid))
+        locked = lock_and_no_table_errors_only(every_item(b))
         assert set(locked) == set(TABLES), "the menu items' lock errors %r" % locked
         assert changed_files(before, file_states(directory)) == [], "B wrote before it quit"
         quit_cleanly(b, modes_file)
@@ -151,10 +149,9 @@ def one_table_held_elsewhere(held_table):
             fcntl.lockf(held, fcntl.LOCK_EX | fcntl.LOCK_NB)
             with start_clubbook(clubbook, directory, after=after) as b:
                 screen = b.wait_for("Error Number:")
-                pid = program_in_pane(b, clubbook)
                 assert error_window(screen) == LOCK_ERROR + (held_table,), "\n".join(screen)
-                keys_until_menu(b, pid, screen)
-                locked = {e[2] for e in every_item(b, pid) if e[:2] == LOCK_ERROR}
+                keys_until_menu(b, screen)
+                locked = {e[2] for e in every_item(b) if e[:2] == LOCK_ERROR}
                 assert locked == {held_table}, "lock errors for %r" % locked
                 quit_cleanly(b, modes_file)
         changed = set(changed_files(before, file_states(directory)))

@@ -6,7 +6,6 @@ Usage: userguide_e2e.py PATH_TO_USERGUIDE
 It waits through the real 5-second page waits, so it takes about half a minute.
 """
 import os
-import re
 import shlex
 import signal
 import subprocess
@@ -14,11 +13,10 @@ import sys
 import tempfile
 import time
 
+from harness import TIMEOUT, TmuxSession, as_a_job, colour_rows, kernel_state
+
 USERGUIDE = os.path.abspath(sys.argv[1])
-SOCKET_BASE = "cb-userguide-e2e-%d" % os.getpid()
-SOCKET = SOCKET_BASE
-USED_SOCKETS = []
-ENV = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
+SESSIONS = []  # every run's session; the last is the one the helpers below act on
 PROMPT = " << Press a key to continue or Prtsc to print page  >>"
 MAIN_MENU = [
     " Korvane v3", "A) Installing", "B) Introduction", "C) Reports", "D) Examples on Disk",
@@ -35,22 +33,30 @@ class Failed(Exception):
 
 
 def tmux(*args):
-    return subprocess.run(["tmux", "-u", "-L", SOCKET, "-f", "/dev/null", *args], env=ENV,
-                          capture_output=True, text=True, timeout=10)
+    return SESSIONS[-1].tmux(*args)
+
+
+def rows_of(lines):
+    return (lines + [""] * 25)[:25]
 
 
 def screen_rows():
-    return (tmux("capture-pane", "-p").stdout.split("\n") + [""] * 25)[:25]
+    return rows_of(SESSIONS[-1].screen())
 
 
-def wait_until(what, condition, seconds=12):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        rows = screen_rows()
-        if condition(rows):
-            return rows
-        time.sleep(0.1)
-    raise Failed("timed out waiting for %s; screen:\n%s" % (what, "\n".join(screen_rows())))
+def settled_rows():
+    """The screen once the viewer has taken what was typed and waits again."""
+    return rows_of(SESSIONS[-1].settle())
+
+
+def wait_until(what, condition, seconds=TIMEOUT):
+    """The settled screen once condition holds for it; seconds is how long it may take when the
+    machine is idle, and the wait is at least the harness's generous timeout."""
+    try:
+        return rows_of(SESSIONS[-1].wait_for_screen(lambda lines: condition(rows_of(lines)), what,
+                                                    max(seconds, TIMEOUT)))
+    except AssertionError as failure:
+        raise Failed(str(failure))
 
 
 def check(condition, message):
@@ -64,59 +70,39 @@ def shows(text):
 
 def type_line(text):
     if text:
-        tmux("send-keys", "-l", text)
-    tmux("send-keys", "Enter")
+        SESSIONS[-1].type(text)
+    SESSIONS[-1].send("Enter")
+
+
+def sgr(colour, base):
+    """A colour index as the SGR number that sets it (base 30 for the foreground, 40 for the
+    background), or "default"."""
+    if colour is None:
+        return "default"
+    return str(base + colour if colour < 8 else base + 60 + colour - 8)
 
 
 def colours():
     """The (foreground, background) of every cell up to the last one written,
     from capture-pane -e (which leaves out the blank cells at a row's end)."""
-    fg, bg = "default", "default"
-    rows = []
-    for line in tmux("capture-pane", "-p", "-e").stdout.split("\n")[:25]:
-        cells = []
-        for token in re.findall(r"\x1b\[[0-9;]*m|.", line):
-            if not token.startswith("\x1b["):
-                cells.append((fg, bg))
-                continue
-            for p in (token[2:-1] or "0").split(";"):
-                p = int(p or "0")
-                if p == 0:
-                    fg, bg = "default", "default"
-                elif p == 39:
-                    fg = "default"
-                elif p == 49:
-                    bg = "default"
-                elif 30 <= p <= 37 or 90 <= p <= 97:
-                    fg = str(p)
-                elif 40 <= p <= 47 or 100 <= p <= 107:
-                    bg = str(p)
-        rows.append(cells)
-    return rows
+    return [[(sgr(fg, 30), sgr(bg, 40)) for _, fg, bg in row]
+            for row in colour_rows(SESSIONS[-1].screen_with_colours(), None, 25)]
 
 
 def start(command, workdir):
-    # Each run has a server of its own: one that was just killed may still
-    # hold its socket.
-    global SOCKET
-    SOCKET = "%s-%d" % (SOCKET_BASE, len(USED_SOCKETS))
-    USED_SOCKETS.append(SOCKET)
-    rc = os.path.join(workdir, "rc")
-    script = "%s; echo $? > %s.tmp; printf P; mv %s.tmp %s; exec sleep 120" % (command, rc, rc, rc)
-    started = tmux("new-session", "-d", "-x", "80", "-y", "25", "sh", "-c", script)
-    check(started.returncode == 0, "tmux did not start: " + started.stderr)
-    return rc
+    """The command in tmux; once it has ended the shell writes P. The session stands for the
+    run's exit code."""
+    SESSIONS.append(TmuxSession(command, cwd=workdir, after="printf P"))
+    return SESSIONS[-1]
 
 
 def wait_for_exit(rc, expected="0"):
-    deadline = time.monotonic() + 10
-    while not os.path.exists(rc):
-        check(time.monotonic() < deadline, "userguide did not end")
-        time.sleep(0.05)
-    time.sleep(0.2)
-    with open(rc) as f:
-        code = f.read().strip()
-    check(code == expected, "exit code is %s, not %s" % (code, expected))
+    try:
+        code = rc.exit_code()
+        rc.settle()
+    except AssertionError:
+        raise Failed("userguide did not end")
+    check(str(code) == expected, "exit code is %s, not %s" % (code, expected))
 
 
 def run_on_terminal(workdir):
@@ -134,8 +120,7 @@ def run_on_terminal(workdir):
     wait_until("page 1 of topic C", shows("Chess Club Analysis        Individual Accounts"), 5)
     first_page_shown = time.monotonic()
     tmux("send-keys", "-l", "k")
-    time.sleep(2)
-    rows = screen_rows()
+    rows = settled_rows()
     check(not shows(PROMPT)(rows), "the page end prompt came before the wait was over")
     check("k" not in "".join(rows[18:]), "the key typed during the wait was echoed")
     wait_until("page 2 of topic C", shows("If Reports do not work"), 10)
@@ -199,11 +184,7 @@ def run_ended_by_signal(workdir, signal_number):
     wait_until("the main menu", shows(MAIN_MENU[-1]), 5)
     type_line("e")
     wait_until("the page", shows("When to delete records."), 5)
-    shell = tmux("display-message", "-p", "#{pane_pid}").stdout.strip()
-    viewer = subprocess.run(["ps", "-o", "pid=", "--ppid", shell], capture_output=True,
-                            text=True).stdout.split()
-    check(len(viewer) == 1, "cannot find the viewer's process under %s" % shell)
-    pid = int(viewer[0])
+    pid = rc.program_pid(USERGUIDE)
     os.kill(pid, signal_number)
     try:
         wait_for_exit(rc, str(128 + signal_number))
@@ -217,50 +198,25 @@ def run_ended_by_signal(workdir, signal_number):
     kill_server()
 
 
-def pane_modes():
-    tty = tmux("display-message", "-p", "#{pane_tty}").stdout.strip()
-    return set(subprocess.run(["stty", "-a", "-F", tty], capture_output=True,
-                              text=True).stdout.split())
-
-
-def processes_of(path):
-    found = []
-    for entry in os.listdir("/proc"):
-        try:
-            if entry.isdigit() and os.readlink("/proc/%s/exe" % entry) == os.path.realpath(path):
-                found.append(int(entry))
-        except OSError:
-            pass  # gone, or not ours to look at
-    return found
-
-
-def process_state(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        return f.read().rsplit(")", 1)[1].split()[0]
-
-
 def run_stopped_and_continued(workdir):
     """A stop gives the terminal back; a continue takes it again and draws the screen anew.
     The viewer runs as a job of a shell with job control (the kernel ignores a stop in a group
     with no parent to report to); the shell continues it with fg once the file go-on exists."""
     go_on = os.path.join(workdir, "go-on")
-    job = "set -m; %s; while [ ! -e %s ]; do sleep 0.05; done; fg" % (
-        shlex.quote(USERGUIDE), shlex.quote(go_on))
-    rc = start("bash -c %s" % shlex.quote(job), workdir)
+    rc = start(as_a_job(shlex.quote(USERGUIDE), go_on), workdir)
     wait_until("the main menu", shows(MAIN_MENU[-1]), 5)
     type_line("x")
     question = "Do you want to quit program Y or N  ?"
     wait_until("the quit question", lambda r: r[0].startswith(question))
-    viewer = processes_of(USERGUIDE)
-    check(len(viewer) == 1, "cannot find the viewer's process")
-    os.kill(viewer[0], signal.SIGTSTP)
+    viewer = rc.program_pid(USERGUIDE)
+    os.kill(viewer, signal.SIGTSTP)
     wait_until("the viewer to stop and the shell to say so",
-               lambda r: process_state(viewer[0]) == "T" and any("Stopped" in row for row in r))
-    check({"icanon", "echo"} <= pane_modes(), "the terminal modes were not put back at the stop")
+               lambda r: kernel_state(viewer) == "T" and any("Stopped" in row for row in r))
+    check({"icanon", "echo"} <= rc.terminal_modes(), "the terminal modes were not put back at the stop")
     open(go_on, "w").close()
     rows = wait_until("the question drawn again",
                       lambda r: r[0].startswith(question) and not any("Stopped" in row for row in r))
-    check({"-icanon", "-echo"} <= pane_modes(), "the key modes were not taken again")
+    check({"-icanon", "-echo"} <= rc.terminal_modes(), "the key modes were not taken again")
     check(colours()[0][0] == ("93", "44"), "the screen drawn again is not yellow on blue")
     tmux("send-keys", "-l", "y")
     wait_for_exit(rc)
@@ -269,16 +225,12 @@ def run_stopped_and_continued(workdir):
 
 def kill_server():
     """Ends this run's tmux server and removes its socket file."""
-    socket_path = tmux("display-message", "-p", "#{socket_path}").stdout.strip()
-    tmux("kill-server")
-    if socket_path and os.path.exists(socket_path):
-        os.unlink(socket_path)
+    SESSIONS[-1].close()
 
 
 def kill_servers():
-    global SOCKET
-    for SOCKET in USED_SOCKETS:
-        kill_server()
+    for session in SESSIONS:
+        session.close()
 
 
 def run_without_terminal():
@@ -304,7 +256,7 @@ def main():
                 run_ended_by_signal(workdir, signal_number)
         with tempfile.TemporaryDirectory() as workdir:
             run_stopped_and_continued(workdir)
-    except (Failed, subprocess.TimeoutExpired) as failure:
+    except (Failed, AssertionError, subprocess.TimeoutExpired) as failure:
         print("FAIL:", failure)
         print("0 passed, 1 failed")
         return 1

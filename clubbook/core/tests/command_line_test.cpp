@@ -92,8 +92,8 @@ class CommandLineTest : public ::testing::Test {
   ScratchDirectory dir_;
 };
 
-// Rating: 7.5 x the unrounded grade + 700, rounded half to even: 110 -> 1525, 150 -> 1825,
-// 100.5 -> 1453.75 -> 1454, 101.5 -> 1461.25 -> 1461, 10 -> 775.
+// Rating: 7.5 x the grade as printed + 700, rounded half to even: 110 -> 1525, 150 -> 1825,
+// 100.5 -> 100 -> 1450, 101.5 -> 102 -> 1465, 10 -> 775.
 TEST_F(CommandLineTest, GradesAsCsvBestFirstWithCompetitionRanks) {
   ProgramRun run = clubbook({"grades", "--format", "csv"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -103,8 +103,8 @@ TEST_F(CommandLineTest, GradesAsCsvBestFirstWithCompetitionRanks) {
             "1,3,\"Cy, \"\"Rook\"\"\",2,1,0,0,1,150,1825\n"
             "2,1,Ann Brontë,3,1,1,1,0,110,1525\n"
             "2,2,Bob Ash,2,1,0,1,0,110,1525\n"
-            "4,7,Gil,2,0,0,2,0,102,1461\n"
-            "5,6,Fay,2,0,0,2,0,100,1454\n"
+            "4,7,Gil,2,0,0,2,0,102,1465\n"
+            "5,6,Fay,2,0,0,2,0,100,1450\n"
             "6,4,Dee,1,0,1,0,0,10,775\n"
             "7,5,Eve,1,0,0,1,0,,\n");
 }
@@ -120,8 +120,8 @@ TEST_F(CommandLineTest, GradesWithAnotherMovement) {
             "1,3,\"Cy, \"\"Rook\"\"\",2,1,0,0,1,145,1788\n"
             "2,1,Ann Brontë,3,1,1,1,0,110,1525\n"
             "3,2,Bob Ash,2,1,0,1,0,105,1488\n"
-            "4,7,Gil,2,0,0,2,0,102,1461\n"
-            "5,6,Fay,2,0,0,2,0,100,1454\n"
+            "4,7,Gil,2,0,0,2,0,102,1465\n"
+            "5,6,Fay,2,0,0,2,0,100,1450\n"
             "6,4,Dee,1,0,1,0,0,20,850\n"
             "7,5,Eve,1,0,0,1,0,,\n");
 }

@@ -40,11 +40,6 @@ ScratchDirectory::~ScratchDirectory() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-void RecordingBackend::flush(const VideoMemory& video, const CursorState& cursor) {
-  HeadlessBackend::flush(video, cursor);
-  flushed_screens.push_back(video);
-}
-
 ErrorRecorder::ErrorRecorder() {
   previous_ = set_error_reporter([this](int number, const std::vector<std::string>& texts) {
     errors_.push_back({number, texts});
@@ -192,7 +187,8 @@ void make_small_club() {
 
 void CoreTest::SetUp() {
   make_small_club();
-  auto backend = std::make_unique<RecordingBackend>();
+  auto backend = std::make_unique<HeadlessBackend>();
+  backend->keep_flushed_screens = true;
   backend_ = backend.get();
   platform_start(std::move(backend));
   windows_reset();

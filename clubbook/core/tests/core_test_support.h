@@ -27,14 +27,6 @@ class ScratchDirectory {
   std::string previous_;
 };
 
-// Keeps the screen of each flush (the terminal is brought up to date there, before every key
-// wait and before long work).
-class RecordingBackend : public HeadlessBackend {
- public:
-  void flush(const VideoMemory& video, const CursorState& cursor) override;
-  std::vector<VideoMemory> flushed_screens;
-};
-
 struct ReportedError {
   int number;
   std::vector<std::string> texts;
@@ -94,7 +86,7 @@ class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  RecordingBackend& backend() { return *backend_; }
+  HeadlessBackend& backend() { return *backend_; }
   void keys(std::initializer_list<int> codes) { backend_->push_keys(codes); }
   // Runs the main menu with its own actions, after the keys given, until every key is used;
   // whether the program ended (with code 0).
@@ -103,7 +95,7 @@ class CoreTest : public ::testing::Test {
   ScratchDirectory dir_;
 
  private:
-  RecordingBackend* backend_ = nullptr;
+  HeadlessBackend* backend_ = nullptr;
 };
 
 }  // namespace cb::test

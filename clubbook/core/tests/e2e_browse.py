@@ -6,8 +6,8 @@ the example data, and X brings the main menu back with the highlight on Options.
 
 import sys
 
-from e2e_support import (Checks, highlighted_item, scratch_copy, start_clubbook, wait_for_menu,
-                         wait_until)
+from harness import Checks, scratch_copy, wait_until
+from harness.clubbook import highlighted_item, start_clubbook, wait_for_menu
 
 
 def browse(keys, title, headings, first_line, status=None):

@@ -8,8 +8,8 @@ import os
 import subprocess
 import sys
 
-from e2e_support import (Checks, highlighted_item, scratch_copy, start_clubbook, wait_for_menu,
-                         wait_until)
+from harness import Checks, scratch_copy, wait_until
+from harness.clubbook import highlighted_item, start_clubbook, wait_for_menu
 
 NOTICE_WIDTH = 38
 ITEMS = ["Korvane v3a  Chess club grading system", "Use cursor keys and press enter", "", "Enter or Browse:-",

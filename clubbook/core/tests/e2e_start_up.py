@@ -6,9 +6,9 @@ names the file, the errors that follow it are shown one by one, and the main men
 
 import os
 import sys
-import time
 
-from e2e_support import Checks, MENU_TITLE, scratch_copy, start_clubbook, wait_for_menu
+from harness import Checks, scratch_copy
+from harness.clubbook import MENU_TITLE, start_clubbook, wait_for_menu
 
 MAX_ERROR_WINDOWS = 40
 
@@ -18,19 +18,6 @@ def error_number(screen):
         if "Error Number:" in line:
             return int(line.split("Error Number:")[1].split()[0])
     return None
-
-
-def next_screen(session, previous, settle=1.5):
-    """The screen once it differs from the previous one (two error windows in a row can look
-    the same: then the previous one is given back after a short wait)."""
-    deadline = time.monotonic() + settle
-    while time.monotonic() < deadline:
-        screen = session.screen()
-        if screen != previous:
-            time.sleep(0.05)
-            return session.screen()
-        time.sleep(0.02)
-    return session.screen()
 
 
 def missing_club_games(clubbook, data):
@@ -43,8 +30,7 @@ def missing_club_games(clubbook, data):
         assert "Opening File" in text and "CHESS2.DBF" in text, text
         seen = [120]
         for _ in range(MAX_ERROR_WINDOWS):
-            s.send("Space")
-            screen = next_screen(s, screen)
+            screen = s.send("Space")  # two error windows in a row may look alike
             if any(MENU_TITLE in line for line in screen):
                 break
             seen.append(error_number(screen))

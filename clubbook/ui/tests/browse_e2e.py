@@ -11,22 +11,10 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
-                                "tests", "e2e"))
-from tmux_session import TmuxSession  # noqa: E402
+from harness import TmuxSession, wait_until
 
 FIRST_LINE_ROW = 5  # screen row of record line 0
-
-
-def wait_until(condition, what, session, timeout=10.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, "\n".join(session.screen())))
 
 
 def line(session, n):

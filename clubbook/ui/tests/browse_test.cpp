@@ -23,7 +23,7 @@ TEST_F(BrowseTest, EmptyTableShowsBlankLinesAndAddBlankMakesRecordOne) {
   }
   EXPECT_EQ(row_at_key(0, 0), " Help   Modify   Add   Position   Find   Exit");
   // The new record is edited on line 0, then shown there as record 1.
-  EXPECT_EQ(backend().cursors.at(1).row, kFirstLineRow);
+  EXPECT_EQ(backend().cursors_at_keys.at(1).row, kFirstLineRow);
   EXPECT_EQ(line_at_key(waits() - 1, 0), "   7 Bath     1.0 ");
   std::vector<FileRecord> records = file_records();
   ASSERT_EQ(records.size(), 1u);
@@ -49,13 +49,13 @@ TEST_F(BrowseTest, PageDownOnAShortTableStopsOnTheLastRecord) {
   // In GAME_NO order: 10, 20, 30.
   EXPECT_EQ(line_at_key(0, 0), "  10 York     0.5 ");
   EXPECT_EQ(line_at_key(0, 2), "  30 Leeds    1.0 ");
-  EXPECT_EQ(backend().cursors.at(0).row, kFirstLineRow);
-  EXPECT_EQ(backend().cursors.at(1).row, kFirstLineRow + 2);
+  EXPECT_EQ(backend().cursors_at_keys.at(0).row, kFirstLineRow);
+  EXPECT_EQ(backend().cursors_at_keys.at(1).row, kFirstLineRow + 2);
   // The second Page Down and Down on the last record change nothing.
   EXPECT_EQ(screen_at_key(2), screen_at_key(1));
-  EXPECT_EQ(backend().cursors.at(2).row, kFirstLineRow + 2);
+  EXPECT_EQ(backend().cursors_at_keys.at(2).row, kFirstLineRow + 2);
   EXPECT_EQ(screen_at_key(3), screen_at_key(1));
-  EXPECT_EQ(backend().cursors.at(3).row, kFirstLineRow + 2);
+  EXPECT_EQ(backend().cursors_at_keys.at(3).row, kFirstLineRow + 2);
 }
 
 TEST_F(BrowseTest, FindPastTheLastKeyShowsTheEndOfFileBox) {
@@ -70,7 +70,7 @@ TEST_F(BrowseTest, FindPastTheLastKeyShowsTheEndOfFileBox) {
   EXPECT_TRUE(screen_has(box, "999"));
   // The current record does not change.
   EXPECT_EQ(screen_at_key(waits() - 1), screen_at_key(0));
-  EXPECT_EQ(backend().cursors.back().row, kFirstLineRow);
+  EXPECT_EQ(backend().cursors_at_keys.back().row, kFirstLineRow);
 }
 
 struct RecordCase {
@@ -93,7 +93,7 @@ TEST_P(RecordBoxTest, MovesOnlyToARecordThatExists) {
   EXPECT_TRUE(screen_has(1, " Record Number Command "));
   EXPECT_TRUE(screen_has(1, "Records in Database:        3"));
   EXPECT_EQ(line_at_key(waits() - 1, 0), GetParam().top_line);
-  EXPECT_EQ(backend().cursors.back().row, kFirstLineRow);
+  EXPECT_EQ(backend().cursors_at_keys.back().row, kFirstLineRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordBoxTest,
@@ -136,7 +136,7 @@ TEST_F(BrowseTest, OrderChangeKeepsTheCurrentRecordWhenFewerRecordsComeBeforeIt)
   browse_records(browse_layout(), nullptr);
   EXPECT_EQ(line_at_key(2, 2), "  30 Leeds    1.0 ");
   EXPECT_EQ(line_at_key(4, 0), "  30 Leeds    1.0 ");
-  EXPECT_EQ(backend().cursors.at(4).row, kFirstLineRow);
+  EXPECT_EQ(backend().cursors_at_keys.at(4).row, kFirstLineRow);
   std::vector<FileRecord> records = file_records();
   EXPECT_EQ(records[0].mark, '*');
   EXPECT_EQ(records[2].mark, ' ');
@@ -148,7 +148,7 @@ TEST_F(BrowseTest, ModifiedKeyThatMovesTheRecordUpKeepsItCurrent) {
   keys({key::kDown, key::kDown, 'm', key::kCtrlY, '5', key::kCtrlW, 'd', 'x'});
   browse_records(browse_layout(), nullptr);
   EXPECT_EQ(line_at_key(waits() - 1, 0), "*  5 Leeds    1.0 ");
-  EXPECT_EQ(backend().cursors.back().row, kFirstLineRow);
+  EXPECT_EQ(backend().cursors_at_keys.back().row, kFirstLineRow);
   std::vector<FileRecord> records = file_records();
   EXPECT_EQ(records[0].mark, '*');
   EXPECT_EQ(records[2].mark, ' ');
@@ -227,11 +227,11 @@ TEST_F(BrowseTest, ModifyEndedByPageDownWritesTheRecordAndPagesDown) {
   keys({key::kPgDn, 'x'});
   browse_records(browse_layout(), nullptr);
   // While it is edited the record's fields are in 0x70, the rest of the line as it was.
-  EXPECT_EQ(backend().screens.at(1).attr_at(kFirstLineRow, 6), 0x70);
-  EXPECT_EQ(backend().screens.at(1).attr_at(kFirstLineRow + 1, 6), 0x07);
+  EXPECT_EQ(backend().screens_at_keys.at(1).attr_at(kFirstLineRow, 6), 0x70);
+  EXPECT_EQ(backend().screens_at_keys.at(1).attr_at(kFirstLineRow + 1, 6), 0x07);
   EXPECT_EQ(line_at_key(waits() - 1, 0), "  10 Bradford 0.5 ");
-  EXPECT_EQ(backend().screens.back().attr_at(kFirstLineRow, 6), 0x07);
-  EXPECT_EQ(backend().cursors.back().row, kFirstLineRow + 2);
+  EXPECT_EQ(backend().screens_at_keys.back().attr_at(kFirstLineRow, 6), 0x07);
+  EXPECT_EQ(backend().cursors_at_keys.back().row, kFirstLineRow + 2);
   EXPECT_EQ(file_records()[1].event, "Bradford");
 }
 
@@ -256,7 +256,7 @@ TEST_F(BrowseTest, AltAWhileAddingAppendsAndStartsTheNextRecord) {
   keys({'a', '5', key::kEnter, 'E', key::alt('A'), '6', key::kCtrlW, 'x'});
   browse_records(browse_layout(), nullptr);
   // The second new record is edited on the line after the first.
-  EXPECT_EQ(backend().cursors.at(5).row, kFirstLineRow + 1);
+  EXPECT_EQ(backend().cursors_at_keys.at(5).row, kFirstLineRow + 1);
   EXPECT_EQ(line_at_key(waits() - 1, 0), "   5 E         .  ");
   EXPECT_EQ(line_at_key(waits() - 1, 1), "   6           .  ");
   std::vector<FileRecord> records = file_records();
@@ -285,17 +285,17 @@ TEST_F(BrowseTest, DownOnTheLastLineScrollsAndBottomPutsTheLastRecordOnTheLastLi
   keys({key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, 't',
         'b', key::kUp, 'x'});
   browse_records(browse_layout(), nullptr);
-  EXPECT_EQ(backend().cursors.at(6).row, kFirstLineRow + 6);
+  EXPECT_EQ(backend().cursors_at_keys.at(6).row, kFirstLineRow + 6);
   EXPECT_EQ(line_at_key(6, 0), "   1 E1       1.0 ");
   // The seventh Down scrolls by one: record 8 appears on the last line.
   EXPECT_EQ(line_at_key(7, 0), "   2 E2       1.0 ");
   EXPECT_EQ(line_at_key(7, 6), "   8 E8       1.0 ");
-  EXPECT_EQ(backend().cursors.at(7).row, kFirstLineRow + 6);
+  EXPECT_EQ(backend().cursors_at_keys.at(7).row, kFirstLineRow + 6);
   EXPECT_EQ(line_at_key(8, 0), "   1 E1       1.0 ");
-  EXPECT_EQ(backend().cursors.at(8).row, kFirstLineRow);
+  EXPECT_EQ(backend().cursors_at_keys.at(8).row, kFirstLineRow);
   EXPECT_EQ(line_at_key(9, 6), "   9 E9       1.0 ");
-  EXPECT_EQ(backend().cursors.at(9).row, kFirstLineRow + 6);
-  EXPECT_EQ(backend().cursors.at(10).row, kFirstLineRow + 5);
+  EXPECT_EQ(backend().cursors_at_keys.at(9).row, kFirstLineRow + 6);
+  EXPECT_EQ(backend().cursors_at_keys.at(10).row, kFirstLineRow + 5);
 }
 
 TEST_F(BrowseTest, HelpShowsTheCommandKeysAndPutsTheScreenBack) {
@@ -330,7 +330,7 @@ TEST_F(BrowseTest, ARefusedKeyKeepsTheUserInTheRecord) {
   browse_records(browse_layout(), nullptr);
   EXPECT_EQ(errors_, std::vector<int>{340});
   errors_.clear();
-  EXPECT_EQ(backend().cursors.at(5).row, kFirstLineRow);
+  EXPECT_EQ(backend().cursors_at_keys.at(5).row, kFirstLineRow);
   EXPECT_EQ(file_records()[1].game_no, " 25");
   EXPECT_EQ(games_in_index_order(), (std::vector<std::string>{" 20", " 25", " 30"}));
 }
@@ -350,16 +350,16 @@ TEST_F(BrowseTest, PageKeysMoveToTheEdgeLineFirstAndThenByAScreen) {
   add_games(nine_games());
   keys({key::kPgDn, key::kPgDn, key::kPgUp, key::kPgUp, 'x'});
   browse_records(browse_layout(), nullptr);
-  EXPECT_EQ(backend().cursors.at(1).row, kFirstLineRow + 6);
+  EXPECT_EQ(backend().cursors_at_keys.at(1).row, kFirstLineRow + 6);
   // The second Page Down pages: the last record stays on the same line.
   EXPECT_EQ(line_at_key(2, 0), "   3 E3       1.0 ");
   EXPECT_EQ(line_at_key(2, 6), "   9 E9       1.0 ");
-  EXPECT_EQ(backend().cursors.at(2).row, kFirstLineRow + 6);
-  EXPECT_EQ(backend().cursors.at(3).row, kFirstLineRow);
+  EXPECT_EQ(backend().cursors_at_keys.at(2).row, kFirstLineRow + 6);
+  EXPECT_EQ(backend().cursors_at_keys.at(3).row, kFirstLineRow);
   EXPECT_EQ(line_at_key(3, 0), "   3 E3       1.0 ");
   // Page Up on line 0 goes back a screen, stopping at the first record.
   EXPECT_EQ(line_at_key(4, 0), "   1 E1       1.0 ");
-  EXPECT_EQ(backend().cursors.at(4).row, kFirstLineRow);
+  EXPECT_EQ(backend().cursors_at_keys.at(4).row, kFirstLineRow);
 }
 
 TEST_F(BrowseTest, UpAndDownOnTheEditScreenShowThePreviousAndNextRecord) {

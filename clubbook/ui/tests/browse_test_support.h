@@ -167,7 +167,7 @@ class BrowseTest : public EntryTest {
 
   // Screen text of a record line of the browse screen (mark and fields), at the n-th key.
   std::string line_at_key(std::size_t n, int line) {
-    return cp437_to_utf8(backend().screens.at(n).row_bytes(kFirstLineRow + line).substr(1, 18));
+    return cp437_to_utf8(backend().screens_at_keys.at(n).row_bytes(kFirstLineRow + line).substr(1, 18));
   }
   bool screen_has(std::size_t n, const std::string& text) {
     for (int r = 0; r < 25; ++r) {
@@ -175,7 +175,7 @@ class BrowseTest : public EntryTest {
     }
     return false;
   }
-  std::size_t waits() { return backend().screens.size(); }
+  std::size_t waits() { return backend().screens_at_keys.size(); }
 
   std::string dir_;
   int table_ = -1;

@@ -41,7 +41,7 @@ TEST_F(EntryMenuTest, ChoosingAnItemPutsItsTextIntoTheFieldAndMovesOn) {
   // The menu opened on the item matching the field's text.
   bool win_highlighted = false;
   for (int c = 0; c < 80; ++c) {
-    const VideoMemory& v = backend().screens.at(0);
+    const VideoMemory& v = backend().screens_at_keys.at(0);
     if (v.char_at(9, c) == 'W' && v.attr_at(9, c) == 0x70) win_highlighted = true;
   }
   EXPECT_TRUE(win_highlighted);
@@ -84,7 +84,7 @@ TEST_F(EntryMenuTest, CrossKeysFromTheMenuGoToThePreviousField) {
   keys({key::kEnter, key::kLeft, key::kEsc});
   EXPECT_EQ(entry_read(), key::kEsc);
   // Left closed the menu and became Shift-Tab: the read went back to the first field.
-  EXPECT_EQ(backend().cursors.back().row, 6);
+  EXPECT_EQ(backend().cursors_at_keys.back().row, 6);
 }
 
 }  // namespace

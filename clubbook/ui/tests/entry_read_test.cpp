@@ -20,7 +20,7 @@ class EntryReadTest : public EntryTest {
     window_activate(-1);
   }
   // Screen column of the cursor at the n-th key wait.
-  int cursor_col(std::size_t n) { return backend().cursors.at(n).col; }
+  int cursor_col(std::size_t n) { return backend().cursors_at_keys.at(n).col; }
 };
 
 TEST_F(EntryReadTest, DateFieldRefusesLettersAndShowsTheIllegalDateBox) {
@@ -91,8 +91,8 @@ TEST_P(DecimalAlignmentTest, DigitsGoBeforeThePointAndZerosAfterIt) {
   text(c.typed);
   keys({key::kEsc});
   entry_read();
-  std::size_t at_esc = backend().screens.size() - 1;
-  EXPECT_EQ(cp437_to_utf8(backend().screens[at_esc].row_bytes(kRow).substr(kCol, c.width)),
+  std::size_t at_esc = backend().screens_at_keys.size() - 1;
+  EXPECT_EQ(cp437_to_utf8(backend().screens_at_keys[at_esc].row_bytes(kRow).substr(kCol, c.width)),
             c.shown);
   EXPECT_EQ(cursor_col(at_esc), kCol + c.cursor);
 }
@@ -119,8 +119,8 @@ TEST_F(EntryReadTest, InsertModeShiftsTheRunRightAndChangesTheCursorShape) {
   EXPECT_EQ(entry_read(), key::kEsc);
   EXPECT_EQ(std::string(letters), "AXBCD");
   EXPECT_EQ(entry_insert_mode(), 1);
-  EXPECT_TRUE(backend().cursors.at(1).block());
-  EXPECT_FALSE(backend().cursors.at(0).block());
+  EXPECT_TRUE(backend().cursors_at_keys.at(1).block());
+  EXPECT_FALSE(backend().cursors_at_keys.at(0).block());
 }
 
 struct EditCase {
@@ -141,7 +141,7 @@ TEST_P(EditKeyTest, ChangesTheBufferAndCursorAsItShould) {
   keys({key::kEsc});
   EXPECT_EQ(entry_read(), key::kEsc);
   EXPECT_EQ(value, c.after);
-  EXPECT_EQ(cursor_col(backend().cursors.size() - 1), kCol + c.cursor);
+  EXPECT_EQ(cursor_col(backend().cursors_at_keys.size() - 1), kCol + c.cursor);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,10 +164,10 @@ TEST_F(EntryReadTest, TextLongerThanItsWidthScrollsAndScrollsBack) {
   keys({key::kHome, key::kEsc});
   entry_read();
   std::size_t at_home = 12, at_esc = 13;
-  EXPECT_EQ(cp437_to_utf8(backend().screens[at_home].row_bytes(kRow).substr(kCol, 10)),
+  EXPECT_EQ(cp437_to_utf8(backend().screens_at_keys[at_home].row_bytes(kRow).substr(kCol, 10)),
             "defghijkl ");
   EXPECT_EQ(cursor_col(at_home), kCol + 9);
-  EXPECT_EQ(cp437_to_utf8(backend().screens[at_esc].row_bytes(kRow).substr(kCol, 10)),
+  EXPECT_EQ(cp437_to_utf8(backend().screens_at_keys[at_esc].row_bytes(kRow).substr(kCol, 10)),
             "abcdefghij");
   EXPECT_EQ(cursor_col(at_esc), kCol);
   EXPECT_EQ(std::string(value), "abcdefghijkl        ");

@@ -16,22 +16,11 @@
 
 namespace cb::test {
 
-class ScreensBackend : public HeadlessBackend {
- public:
-  ScreensBackend() : HeadlessBackend(false) {}
-  int read_key() override {
-    screens.push_back(video());
-    cursors.push_back(platform_cursor());
-    return HeadlessBackend::read_key();
-  }
-  std::vector<VideoMemory> screens;  // one per key asked for, before it was read
-  std::vector<CursorState> cursors;
-};
-
 class EntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto backend = std::make_unique<ScreensBackend>();
+    auto backend = std::make_unique<HeadlessBackend>(false);
+    backend->keep_screens_at_keys = true;
     backend_ = backend.get();
     platform_start(std::move(backend));
     windows_reset();
@@ -42,7 +31,7 @@ class EntryTest : public ::testing::Test {
     entry_fields_reset();
   }
 
-  ScreensBackend& backend() { return *backend_; }
+  HeadlessBackend& backend() { return *backend_; }
   void keys(std::initializer_list<int> codes) { backend_->push_keys(codes); }
   void text(const std::string& typed) { backend_->push_text(typed); }
 
@@ -53,19 +42,19 @@ class EntryTest : public ::testing::Test {
   // A screen row, trailing blanks cut, now or at the n-th key wait.
   static std::string row(int r) { return trimmed(cp437_to_utf8(video().row_bytes(r))); }
   std::string row_at_key(std::size_t n, int r) {
-    return trimmed(cp437_to_utf8(backend_->screens.at(n).row_bytes(r)));
+    return trimmed(cp437_to_utf8(backend_->screens_at_keys.at(n).row_bytes(r)));
   }
   static std::string cells(int r, int col, int count) {
     return cp437_to_utf8(video().row_bytes(r).substr(col, count));
   }
   // The whole screen as text, to see that nothing changed between two key waits.
   std::string screen_at_key(std::size_t n) {
-    const VideoMemory& v = backend_->screens.at(n);
+    const VideoMemory& v = backend_->screens_at_keys.at(n);
     return std::string(reinterpret_cast<const char*>(v.bytes()), kScreenBytes);
   }
 
  private:
-  ScreensBackend* backend_ = nullptr;
+  HeadlessBackend* backend_ = nullptr;
 };
 
 }  // namespace cb::test

@@ -54,10 +54,10 @@ TEST_F(ErrorWindowTest, TheErrorScreenShowsNumberMessageTextsAndThePrompt) {
     for (std::size_t r = 0; r < c.rows.size(); ++r) {
       EXPECT_EQ(row_at_key(static_cast<int>(r)), c.rows[r]) << "row " << r;
     }
-    EXPECT_EQ(backend().at_key.attr_at(1, 10), 0x1E);
-    EXPECT_EQ(backend().at_key.attr_at(20, 70), 0x1E);
-    EXPECT_EQ(backend().cursor_at_key.row, c.cursor_row);
-    EXPECT_EQ(backend().cursor_at_key.col, c.cursor_col);
+    EXPECT_EQ(backend().last_video.attr_at(1, 10), 0x1E);
+    EXPECT_EQ(backend().last_video.attr_at(20, 70), 0x1E);
+    EXPECT_EQ(backend().last_cursor.row, c.cursor_row);
+    EXPECT_EQ(backend().last_cursor.col, c.cursor_col);
     EXPECT_FALSE(platform_cursor().visible());
   }
 }

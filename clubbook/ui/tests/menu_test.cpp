@@ -383,11 +383,11 @@ TEST_F(MenuTest, LayingOutAWindowThatIsNotDefinedReportsError700) {
   window_close(w);
   keys({13});
   n4calc(w, 2, 20);
-  EXPECT_EQ(trimmed(backend().at_key.row_text(3)), "          Illegal Window Reference Number");
-  EXPECT_EQ(trimmed(backend().at_key.row_text(4)), "          (n4calc)");
+  EXPECT_EQ(trimmed(backend().last_video.row_text(3)), "          Illegal Window Reference Number");
+  EXPECT_EQ(trimmed(backend().last_video.row_text(4)), "          (n4calc)");
   keys({13});
   n4pulldown(w);
-  EXPECT_EQ(trimmed(backend().at_key.row_text(4)), "          (n4pulldown)");
+  EXPECT_EQ(trimmed(backend().last_video.row_text(4)), "          (n4pulldown)");
 }
 
 TEST_F(MenuTest, FindingAnItemByTextIgnoresTrailingBlanksButNotLongerWords) {

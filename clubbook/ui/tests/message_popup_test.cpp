@@ -13,7 +13,7 @@ class MessagePopupTest : public UiTest {
     windows_init(5, 0, 0);
   }
   std::string shown(int r, int col, int count) {
-    return cp437_to_utf8(backend().at_key.row_bytes(r).substr(col, count));
+    return cp437_to_utf8(backend().last_video.row_bytes(r).substr(col, count));
   }
 };
 
@@ -31,12 +31,12 @@ TEST_F(MessagePopupTest, APopupIsCentredWithABlankRingAroundItsLinesAndRestoresT
   EXPECT_EQ(shown(13, 35, 11), "║         ║");
   EXPECT_EQ(shown(14, 35, 11), "╚═════════╝");
   EXPECT_EQ(shown(11, 34, 1), cells(11, 34, 1));  // nor beside it
-  const VideoMemory& at_key = backend().at_key;
+  const VideoMemory& at_key = backend().last_video;
   EXPECT_EQ(at_key.attr_at(9, 35), 0x07);
   EXPECT_EQ(at_key.attr_at(9, 40), 0x0F);
   EXPECT_EQ(at_key.attr_at(11, 38), 0x1E);
   EXPECT_EQ(at_key.attr_at(10, 36), 0x1E);
-  EXPECT_FALSE(backend().cursor_at_key.visible());
+  EXPECT_FALSE(backend().last_cursor.visible());
   EXPECT_EQ(screen_bytes(), before);
   EXPECT_EQ(window_current(), current);
   EXPECT_EQ(window_record(current + 1), nullptr);  // the box's record was released

@@ -21,15 +21,7 @@ class ChunkingBackend : public HeadlessBackend {
     chunks.emplace_back(static_cast<const char*>(bytes), count);
     return HeadlessBackend::capture_stdout(bytes, count);
   }
-  // The screen as it stood when the last key was asked for.
-  void flush(const VideoMemory& video, const CursorState& cursor) override {
-    HeadlessBackend::flush(video, cursor);
-    at_key = video;
-    cursor_at_key = cursor;
-  }
   std::vector<std::string> chunks;
-  VideoMemory at_key;
-  CursorState cursor_at_key;
 };
 
 class UiTest : public ::testing::Test {
@@ -42,7 +34,7 @@ class UiTest : public ::testing::Test {
   // A screen row as text with its trailing blanks cut off.
   static std::string row(int r) { return trimmed(video().row_text(r)); }
   // The same for the screen as it stood when the last key was asked for.
-  std::string row_at_key(int r) { return trimmed(backend_->at_key.row_text(r)); }
+  std::string row_at_key(int r) { return trimmed(backend_->last_video.row_text(r)); }
   static std::string trimmed(std::string text);
   // Columns [col, col + count) of a row as text.
   static std::string cells(int r, int col, int count);
