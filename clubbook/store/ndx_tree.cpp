@@ -225,11 +225,26 @@ std::uint32_t NdxIndex::record(const NdxCursor& cursor) const {
   return get_u32(block(number) + kNodeHeader + i * header_.group_length + 4);
 }
 
-std::uint32_t NdxIndex::record_after(const NdxCursor& cursor) const {
+int NdxIndex::records_ahead(const NdxCursor& cursor, std::uint32_t* out) const {
   const auto& [number, i] = cursor.path.back();
   const unsigned char* b = block(number);
-  if (i + 1 >= count(b)) return 0;
-  return get_u32(b + kNodeHeader + (i + 1) * header_.group_length + 4);
+  int n = count(b);
+  if (i + kNdxReadAhead < n) {
+    out[0] = get_u32(b + kNodeHeader + (i + kNdxReadAhead) * header_.group_length + 4);
+    return 1;
+  }
+  if (i != std::max(0, n - kNdxReadAhead)) return 0;
+  NdxCursor next_leaf;
+  next_leaf.path = cursor.path;
+  next_leaf.path.back().second = n - 1;
+  if (!next(&next_leaf)) return 0;
+  const auto& [leaf, first] = next_leaf.path.back();
+  const unsigned char* l = block(leaf);
+  int found = 0;
+  for (int j = first; j < count(l) && found < kNdxReadAhead; ++j) {
+    out[found++] = get_u32(l + kNodeHeader + j * header_.group_length + 4);
+  }
+  return found;
 }
 
 const unsigned char* NdxIndex::key(const NdxCursor& cursor) const {
