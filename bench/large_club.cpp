@@ -73,8 +73,8 @@ bool append_games(long records) {
 // problem is told on standard error.
 void open_for_reindex() {
   club_session_start();
-  cb::ErrorReporter shown = cb::set_error_reporter(
-      [](int number, const std::vector<std::string>& texts) {
+  cb::ErrorReporter shown =
+      cb::set_error_reporter([](int number, const std::vector<std::string>& texts) {
         if (number != 140) {
           std::fprintf(stderr, "error %d %s\n", number, texts.empty() ? "" : texts[0].c_str());
         }

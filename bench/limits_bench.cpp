@@ -241,7 +241,8 @@ void minimal_reindex() {
     RawField key = raw_field(t, name);
     std::vector<std::pair<double, std::uint32_t>> pairs(static_cast<std::size_t>(t.count));
     for (long n = 0; n < t.count; ++n) {
-      pairs[n] = {parse_number(t.row(n) + key.offset, key.width), static_cast<std::uint32_t>(n + 1)};
+      pairs[n] = {parse_number(t.row(n) + key.offset, key.width),
+                  static_cast<std::uint32_t>(n + 1)};
     }
     std::sort(pairs.begin(), pairs.end());
     std::vector<char> file = tree_blocks(pairs);
@@ -358,7 +359,8 @@ int main(int argc, char** argv) {
   for (const char* name : kClubFiles) files += fs::file_size(name);
   RawTable games = read_table("CHESS2.DBF");
   std::printf("CHESS2.DBF: %ld records, the seven files %.1f MB (CH2.NDX %.1f MB)\n", games.count,
-              static_cast<double>(files) / 1e6, static_cast<double>(fs::file_size("CH2.NDX")) / 1e6);
+              static_cast<double>(files) / 1e6,
+              static_cast<double>(fs::file_size("CH2.NDX")) / 1e6);
   games = {};
 
   int dev_null = open("/dev/null", O_WRONLY);
@@ -377,8 +379,8 @@ int main(int argc, char** argv) {
   print_line("ordered walk, CH2, 3 fields", ordered, best_of([] { walk_three_fields(-1); }));
 
   std::size_t analysis_bytes = 0;
-  Timing analysis =
-      best_of([&] { analysis_bytes = report_to_file(cb::ReportKind::kClubAnalysis, "ANALYSIS.OUT"); });
+  Timing analysis = best_of(
+      [&] { analysis_bytes = report_to_file(cb::ReportKind::kClubAnalysis, "ANALYSIS.OUT"); });
   char label[64];
   std::snprintf(label, sizeof label, "club analysis (%.1f MB)",
                 static_cast<double>(analysis_bytes) / 1e6);

@@ -105,10 +105,10 @@ TEST(NdxTree, ReadAheadNamesEachLaterRecordOnceShortlyBeforeTheWalkReachesIt) {
     int key_length;
     std::uint32_t records;
   };
-  for (Case c : {Case{100, 0}, Case{100, 3}, Case{100, 300}, Case{8, 5}, Case{8, 31},
-                 Case{8, 2000}}) {
-    SCOPED_TRACE("key length " + std::to_string(c.key_length) + ", " +
-                 std::to_string(c.records) + " records");
+  for (Case c :
+       {Case{100, 0}, Case{100, 3}, Case{100, 300}, Case{8, 5}, Case{8, 31}, Case{8, 2000}}) {
+    SCOPED_TRACE("key length " + std::to_string(c.key_length) + ", " + std::to_string(c.records) +
+                 " records");
     ScratchDir dir;
     std::string path = dir.file("R.NDX");
     bool numeric = c.key_length == 8;
