@@ -68,11 +68,6 @@ int ndx_keys_per_block(int key_length) {
   return 508 / ndx_group_length(key_length);
 }
 
-int ndx_number_order(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) - std::isnan(b);
-  return a < b ? -1 : (a > b ? 1 : 0);
-}
-
 std::vector<unsigned char> ndx_header_block(const NdxHeader& header) {
   std::vector<unsigned char> block(kNdxBlockSize, 0);
   put_u32(&block[0], header.root);

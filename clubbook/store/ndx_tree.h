@@ -51,7 +51,13 @@ int ndx_keys_per_block(int key_length);
 // The order of numeric keys: by value, with every NaN (a key expression dividing by zero, or
 // the bytes of a damaged file) equal to the others and above every number, so that sorting,
 // the tree and its check agree on one order.
-int ndx_number_order(double a, double b);
+// Inline: a rebuild's sort calls it for every comparison.
+inline int ndx_number_order(double a, double b) {
+  bool a_nan = a != a;
+  bool b_nan = b != b;
+  if (a_nan || b_nan) return static_cast<int>(a_nan) - static_cast<int>(b_nan);
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
 // The 512 bytes of a header block.
 std::vector<unsigned char> ndx_header_block(const NdxHeader& header);
 
