@@ -50,8 +50,18 @@ void ReportLine::field(ReportPlace place, FieldRef field) {
   put(place, field_chars(field));
 }
 
+void ReportLine::field(ReportPlace place, FieldSpan field) {
+  put(place, span_chars(field));
+}
+
 void ReportLine::game_date(ReportPlace place, FieldRef date) {
   put(place, game_date_chars(date));
+}
+
+void ReportLine::game_date(ReportPlace place, FieldRef date, FieldSpan span) {
+  if (span.at == nullptr || span.width != kStoredDateLength) return game_date(place, date);
+  char shown[kStoredDateLength];
+  put(place, game_date_chars(span, shown));
 }
 
 void ReportLine::grade(ReportPlace place, double value) {

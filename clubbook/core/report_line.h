@@ -23,7 +23,10 @@ class ReportLine {
 
   void put(ReportPlace place, std::string_view text);
   void field(ReportPlace place, FieldRef field);
+  void field(ReportPlace place, FieldSpan field);
   void game_date(ReportPlace place, FieldRef date);
+  // The date's span is read when the field is 8 wide, as dBASE's dates are; else the field.
+  void game_date(ReportPlace place, FieldRef date, FieldSpan span);
   void grade(ReportPlace place, double value);
 
   // Sends what is pending; the window's write position is then the end of the line. Nothing else
