@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,52 @@ TEST(DoubleToText, DigitsAreThoseOfTheCLibrary) {
           << value << " with " << decimals << " decimals";
     }
   }
+}
+
+// Whole numbers with no decimals are written without the general reading; every width gets
+// what the C library writes, or stars when that is wider: a table of edges and a sweep of
+// random magnitudes of both signs up to and past 10^15.
+TEST(DoubleToText, WholeNumbersAreThoseOfTheCLibraryInEveryWidth) {
+  std::vector<double> values = {0,
+                                1,
+                                -1,
+                                9,
+                                -9,
+                                10,
+                                -10,
+                                999,
+                                -999,
+                                1000,
+                                -1000,
+                                9999,
+                                10000,
+                                -99999,
+                                123456789,
+                                999999999999999,
+                                -999999999999999,
+                                1e15,
+                                -1e15,
+                                1e15 + 2,
+                                9007199254740992,
+                                1e300,
+                                -1e300};
+  std::mt19937_64 random(15);
+  for (int n = 0; n < 3000; ++n) {
+    double magnitude = static_cast<double>(random() % (std::uint64_t{1} << (random() % 52 + 1)));
+    values.push_back(n % 2 == 0 || magnitude == 0 ? magnitude : -magnitude);  // -0.0 below
+  }
+  for (double value : values) {
+    for (int width = 1; width <= 20; ++width) {
+      char library[400];
+      std::snprintf(library, sizeof library, "%*.0f", width, value);
+      std::string expected = std::strlen(library) > static_cast<std::size_t>(width)
+                                 ? std::string(static_cast<std::size_t>(width), '*')
+                                 : std::string(library);
+      ASSERT_EQ(double_to_text(value, width, 0), expected) << value << " in " << width;
+      ASSERT_EQ(double_to_text(value, -width, 0), expected) << value << " in " << -width;
+    }
+  }
+  EXPECT_STREQ(double_to_text(-0.0, 4, 0), "   0");
 }
 
 TEST(TextToNumber, ReadsAsTheCLibrary) {
