@@ -258,17 +258,19 @@ double text_to_double(const char* text, int count) {
   return negative ? -result : result;
 }
 
+// Read in place: a terminator is neither a blank, a sign nor a digit, so the reading ends at
+// one as it ends at the count.
 std::int32_t text_to_long(const char* text, int count) {
-  char copy[kLongTextMax + 1];
-  copy_terminated(text, count, kLongTextMax, copy);
+  if (text == nullptr) return 0;
+  int limit = count < kLongTextMax ? count : kLongTextMax;
   int i = 0;
-  while (is_leading_blank(copy[i])) ++i;
-  bool negative = copy[i] == '-';
-  if (copy[i] == '-' || copy[i] == '+') ++i;
+  while (i < limit && is_leading_blank(text[i])) ++i;
+  bool negative = i < limit && text[i] == '-';
+  if (i < limit && (text[i] == '-' || text[i] == '+')) ++i;
   constexpr std::int64_t kLimit = std::int64_t{1} << 31;
   std::int64_t magnitude = 0;
-  for (; is_digit(copy[i]); ++i) {
-    magnitude = magnitude * 10 + (copy[i] - '0');
+  for (; i < limit && is_digit(text[i]); ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
     if (magnitude > kLimit) magnitude = kLimit;  // saturates like the C library does
   }
   std::int64_t result = negative ? -magnitude : magnitude;

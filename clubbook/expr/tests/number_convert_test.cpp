@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -274,6 +275,33 @@ TEST(TextToNumber, ReadsAsTheCLibrary) {
     EXPECT_EQ(text_to_double(text, static_cast<int>(std::strlen(text))), std::strtod(text, nullptr))
         << text;
   }
+}
+
+// Both readings of record bytes, in place, against the C library over random texts of the
+// characters numbers are stored with (blanks, signs, digits, points, exponents, NULs and a
+// stray letter), each read over every count from 0 past its end: text_to_long is strtoll kept
+// to 32 bits, text_to_double is strtod, both of the first count (at most 127 or 49) characters
+// up to a NUL.
+TEST(TextToNumber, ReadsRandomFieldTextsAsTheCLibrary) {
+  std::mt19937 random(16);
+  const char alphabet[] = " \t0123456789+-.eEk";  // no x: strtod would read hexadecimal
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    int length = static_cast<int>(random() % 14);
+    for (int i = 0; i < length; ++i) {
+      text += random() % 25 == 0 ? '\0' : alphabet[random() % (sizeof alphabet - 1)];
+    }
+    for (int count = 0; count <= length + 1; ++count) {
+      std::string first = text.substr(0, static_cast<std::size_t>(count));
+      long long library = std::strtoll(first.c_str(), nullptr, 10);
+      library = std::clamp<long long>(library, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max());
+      ASSERT_EQ(text_to_long(text.c_str(), count), library) << testing::PrintToString(first);
+      double number = std::strtod(first.c_str(), nullptr);
+      ASSERT_EQ(text_to_double(text.c_str(), count), number) << testing::PrintToString(first);
+    }
+  }
+  EXPECT_EQ(text_to_long(nullptr, 5), 0);
 }
 
 }  // namespace
