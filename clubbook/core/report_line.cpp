@@ -25,7 +25,7 @@ ReportLine::ReportLine() : width_(window_set_width(-1)), row_(window_row()), end
   std::memset(pending_, ' ', sizeof pending_);
 }
 
-void ReportLine::put(ReportPlace place, std::string_view text) {
+void ReportLine::put_apart(ReportPlace place, std::string_view text) {
   int length = static_cast<int>(text.size());
   bool fits = place.col >= 0 && place.col + length <= width_;
   bool continues = start_ >= 0 && place.row == row_ && place.col >= end_;
