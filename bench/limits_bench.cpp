@@ -4,6 +4,8 @@
 //
 //   club summary     the report to /dev/null    | read CHESS2.DBF once, parse PLAYER, GRADE and
 //                                                 RESULT, tally per player
+// (each limit reads the files as a plain program does: with read or pread through a buffer of
+// its own, in runs of 4,096 records or 64 KB)
 //   ordered walk     CH2 order, 3 fields read   | the same fields in record order
 //   club analysis    the report to a file       | read CHESS2.DBF, write the report's bytes
 //   reindex          CH2 and CH3 rebuilt        | read, sort (key, record) pairs, write the
@@ -90,19 +92,6 @@ Timing best_of(const std::function<void()>& run) {
   return t;
 }
 
-std::vector<char> read_whole(const char* path) {
-  std::vector<char> bytes(static_cast<std::size_t>(fs::file_size(path)));
-  int fd = open(path, O_RDONLY);
-  std::size_t done = 0;
-  while (fd >= 0 && done < bytes.size()) {
-    ssize_t got = read(fd, bytes.data() + done, std::min(kChunk, bytes.size() - done));
-    if (got <= 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  if (fd >= 0) close(fd);
-  return bytes;
-}
-
 void write_whole(int fd, const char* bytes, std::size_t count) {
   for (std::size_t done = 0; done < count;) {
     ssize_t put = write(fd, bytes + done, std::min(kChunk, count - done));
@@ -113,41 +102,69 @@ void write_whole(int fd, const char* bytes, std::size_t count) {
 
 // ---- the limits: straight from the bytes, no store ----
 
+// A table read as a plain program would: the header once, then the records in runs of
+// kRunRecords through one buffer.
 struct RawTable {
-  std::vector<char> bytes;
+  std::string path;
+  std::vector<char> head;  // the header: counts and field descriptors
   long count = 0;
   int header = 0;
   int record = 0;
+  static constexpr long kRunRecords = 4096;
+
   int offset_of(const char* name) const {
     int offset = 1;
-    for (int at = 32; bytes[at] != 0x0D; at += 32) {
-      if (std::strncmp(bytes.data() + at, name, 11) == 0) return offset;
-      offset += static_cast<unsigned char>(bytes[at + 16]);
+    for (int at = 32; at + 32 <= header && head[at] != 0x0D; at += 32) {
+      if (std::strncmp(head.data() + at, name, 11) == 0) return offset;
+      offset += static_cast<unsigned char>(head[at + 16]);
     }
     return -1;
   }
   int width_of(const char* name) const {
-    for (int at = 32; bytes[at] != 0x0D; at += 32) {
-      if (std::strncmp(bytes.data() + at, name, 11) == 0)
-        return static_cast<unsigned char>(bytes[at + 16]);
+    for (int at = 32; at + 32 <= header && head[at] != 0x0D; at += 32) {
+      if (std::strncmp(head.data() + at, name, 11) == 0)
+        return static_cast<unsigned char>(head[at + 16]);
     }
     return 0;
   }
-  const char* row(long n) const { return bytes.data() + header + n * record; }
+  // visit(record number from 1, the record's bytes) for every record.
+  template <typename Visit>
+  void for_each_record(Visit visit) const {
+    int fd = open(path.c_str(), O_RDONLY);
+    std::vector<char> run(static_cast<std::size_t>(kRunRecords * record));
+    for (long first = 0; first < count; first += kRunRecords) {
+      long n = std::min(kRunRecords, count - first);
+      auto bytes = static_cast<std::size_t>(n * record);
+      if (pread(fd, run.data(), bytes, header + first * record) != static_cast<ssize_t>(bytes)) {
+        break;
+      }
+      for (long i = 0; i < n; ++i) visit(first + i + 1, run.data() + i * record);
+    }
+    close(fd);
+  }
 };
 
 RawTable read_table(const char* path) {
   RawTable t;
-  t.bytes = read_whole(path);
+  t.path = path;
+  char fixed[32] = {};
+  int fd = open(path, O_RDONLY);
+  if (fd < 0 || pread(fd, fixed, sizeof fixed, 0) != static_cast<ssize_t>(sizeof fixed)) {
+    if (fd >= 0) close(fd);
+    return t;
+  }
   std::uint32_t count = 0;
   std::uint16_t header = 0;
   std::uint16_t record = 0;
-  std::memcpy(&count, t.bytes.data() + 4, 4);
-  std::memcpy(&header, t.bytes.data() + 8, 2);
-  std::memcpy(&record, t.bytes.data() + 10, 2);
+  std::memcpy(&count, fixed + 4, 4);
+  std::memcpy(&header, fixed + 8, 2);
+  std::memcpy(&record, fixed + 10, 2);
   t.count = count;
   t.header = header;
   t.record = record;
+  t.head.resize(header);
+  if (pread(fd, t.head.data(), header, 0) != header) t.count = 0;
+  close(fd);
   return t;
 }
 
@@ -180,9 +197,8 @@ void minimal_summary() {
     double total = 0;
   };
   std::vector<Tally> tallies(65536);
-  for (long n = 0; n < t.count; ++n) {
-    const char* r = t.row(n);
-    if (r[0] == '*') continue;
+  t.for_each_record([&](long, const char* r) {
+    if (r[0] == '*') return;
     auto p = static_cast<std::uint16_t>(parse_number(r + player.offset, player.width));
     double g = parse_number(r + grade.offset, grade.width);
     double s = parse_number(r + result.offset, result.width);
@@ -192,16 +208,19 @@ void minimal_summary() {
     tally.lost += s == 0;
     tally.drawn += s == 0.5;
     tally.total += g + (s == 1 ? 50 : s == 0 ? -50 : 0);
-  }
+  });
   for (const Tally& tally : tallies) sink_total += tally.total + static_cast<double>(tally.games);
 }
 
+// Reads the table and writes as many bytes as the report, from one 64 KB buffer.
 void read_and_write(const std::string& output, std::size_t bytes) {
   RawTable t = read_table("CHESS2.DBF");
-  sink_total += t.bytes[static_cast<std::size_t>(t.header)];
-  std::vector<char> text(bytes, 'x');
+  t.for_each_record([](long, const char* r) { sink_total += r[0]; });
+  std::vector<char> text(kChunk, 'x');
   int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  write_whole(fd, text.data(), text.size());
+  for (std::size_t done = 0; done < bytes; done += kChunk) {
+    write_whole(fd, text.data(), std::min(kChunk, bytes - done));
+  }
   close(fd);
 }
 
@@ -239,11 +258,11 @@ void minimal_reindex() {
   RawTable t = read_table("CHESS2.DBF");
   for (const char* name : {"PLAYER", "GAME_NO"}) {
     RawField key = raw_field(t, name);
-    std::vector<std::pair<double, std::uint32_t>> pairs(static_cast<std::size_t>(t.count));
-    for (long n = 0; n < t.count; ++n) {
-      pairs[n] = {parse_number(t.row(n) + key.offset, key.width),
-                  static_cast<std::uint32_t>(n + 1)};
-    }
+    std::vector<std::pair<double, std::uint32_t>> pairs;
+    pairs.reserve(static_cast<std::size_t>(t.count));
+    t.for_each_record([&](long n, const char* r) {
+      pairs.emplace_back(parse_number(r + key.offset, key.width), static_cast<std::uint32_t>(n));
+    });
     std::sort(pairs.begin(), pairs.end());
     std::vector<char> file = tree_blocks(pairs);
     std::string side = std::string(name) + ".NEW";
@@ -255,8 +274,16 @@ void minimal_reindex() {
   }
 }
 
+// As cat reads them: each file from start to end through one 64 KB buffer.
 void read_seven_files() {
-  for (const char* name : kClubFiles) sink_total += static_cast<double>(read_whole(name).size());
+  std::vector<char> buffer(kChunk);
+  for (const char* name : kClubFiles) {
+    int fd = open(name, O_RDONLY);
+    for (ssize_t got; fd >= 0 && (got = read(fd, buffer.data(), kChunk)) > 0;) {
+      sink_total += static_cast<double>(got);
+    }
+    if (fd >= 0) close(fd);
+  }
 }
 
 // ---- clubbook's own work, through the service layer the command line uses ----
@@ -361,7 +388,6 @@ int main(int argc, char** argv) {
   std::printf("CHESS2.DBF: %ld records, the seven files %.1f MB (CH2.NDX %.1f MB)\n", games.count,
               static_cast<double>(files) / 1e6,
               static_cast<double>(fs::file_size("CH2.NDX")) / 1e6);
-  games = {};
 
   int dev_null = open("/dev/null", O_WRONLY);
   std::printf("%-30s %9s %9s %9s %9s %9s   (best of %d; peak resident MB)\n", "work", "ms",
