@@ -158,6 +158,13 @@ bool NdxIndex::tree_is_sound(LeafTally* tally) const {
     const unsigned char* high;  // the branch key above, null on the right edge
   };
   const int g = header_.group_length;
+  const bool numeric_keys = numeric();
+  const auto key_length = static_cast<std::size_t>(header_.key_length);
+  // compare, inline: the check runs it for every entry of every index at open
+  auto key_order = [&](const unsigned char* a, const unsigned char* b) {
+    return numeric_keys ? ndx_number_order(get_double(a), get_double(b))
+                        : std::memcmp(a, b, key_length);
+  };
   std::vector<bool> seen(blocks_in_image(), false);
   std::vector<Visit> stack = {{header_.root, 0, nullptr}};
   const unsigned char* previous = nullptr;
@@ -178,17 +185,18 @@ bool NdxIndex::tree_is_sound(LeafTally* tally) const {
       }
       continue;
     }
+    // Keys in order up to the last, and the last not above the branch key, put every key of
+    // the leaf under it: the order is transitive (NaN keys equal among themselves).
     for (int i = 0; i < n; ++i) {
       const unsigned char* entry = b + kNodeHeader + i * g;
       const unsigned char* key = entry + 8;
-      if (get_u32(entry + 4) == 0 ||
-          (previous != nullptr && compare(previous, key, header_.key_length) > 0) ||
-          (visit.high != nullptr && compare(key, visit.high, header_.key_length) > 0)) {
+      if (get_u32(entry + 4) == 0 || (previous != nullptr && key_order(previous, key) > 0)) {
         return false;
       }
       previous = key;
       tally->highest_record = std::max(tally->highest_record, get_u32(entry + 4));
     }
+    if (n > 0 && visit.high != nullptr && key_order(previous, visit.high) > 0) return false;
     tally->entries += static_cast<std::uint64_t>(n);
   }
   return true;
