@@ -32,7 +32,7 @@ constexpr int kNdxMaxKeyLength = 100;
 constexpr int kNdxMaxDepth = 32;
 // How far ahead of an ordered walk its records are asked for: far enough that the memory's
 // latency is hidden behind the work on the records between.
-constexpr int kNdxReadAhead = 8;
+constexpr int kNdxReadAhead = 16;
 
 struct NdxHeader {
   std::uint32_t root = 0;
