@@ -230,6 +230,8 @@ std::vector<char> tree_blocks(const std::vector<std::pair<double, std::uint32_t>
   constexpr int kEntry = 16;
   constexpr int kPerBlock = (kBlock - 4) / kEntry;
   std::vector<char> file(kBlock, 0);  // the header block
+  // every level's blocks, reserved at once: growing the image as it fills would copy it
+  file.reserve((pairs.size() / kPerBlock * 33 / 32 + 16) * kBlock);
   struct Entry {
     std::uint32_t child;
     std::uint32_t record;
