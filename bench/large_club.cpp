@@ -1,12 +1,14 @@
 #include "bench/large_club.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 
 #include "clubbook/core/chess_files.h"
 #include "clubbook/core/chess_tables.h"
 #include "clubbook/core/club_session.h"
+#include "clubbook/platform/error_report.h"
 #include "clubbook/store/store.h"
 
 namespace cb::bench {
@@ -66,6 +68,22 @@ bool append_games(long records) {
   return cb::append_record() == 0;
 }
 
+// The tables with their index files, which the appends have left behind their tables: each is
+// met as damaged (140), as it should be, and the reindex that follows mends it. Any other
+// problem is told on standard error.
+void open_for_reindex() {
+  club_session_start();
+  cb::ErrorReporter shown =
+      cb::set_error_reporter([](int number, const std::vector<std::string>& texts) {
+        if (number != 140) {
+          std::fprintf(stderr, "error %d %s\n", number, texts.empty() ? "" : texts[0].c_str());
+        }
+        return 13;
+      });
+  cb::chess_tables_open();
+  cb::set_error_reporter(std::move(shown));
+}
+
 // Appending with the indexes closed and rebuilding them afterwards is the quick way in.
 }  // namespace
 
@@ -91,7 +109,7 @@ bool build_large_club(long records) {
   bool appended = append_games(records);
   cb::close_all();
   if (!appended) return false;
-  club_open();
+  open_for_reindex();
   for (int table : {t.chess1, t.chess2, t.chess3}) {
     cb::table_select(table);
     if (cb::reindex(-1) < 0) return false;

@@ -34,11 +34,11 @@ void print_column_headings(ReportState& state) {
     write_text(same_line(kPrinterColumn), " --------------- ----------  opp   +-  TOTAL");
 }
 
-void print_game_line(ReportState& state, const ClubFields& f, GameOutcome outcome) {
+void print_game_line(ReportState& state, const ClubSpans& f, GameOutcome outcome) {
   ReportLine line;
   line.field(line.next_line(1), f.player);
   ++state.line_counter;
-  line.game_date(line.same_line(5), f.date);
+  line.game_date(line.same_line(5), chess_tables().club.date, f.date);
   line.field(line.after_blanks(1), f.game_no);
   line.field(line.after_blanks(2), f.event);
   line.field(line.after_blanks(1), f.white);
@@ -54,7 +54,7 @@ void print_game_line(ReportState& state, const ClubFields& f, GameOutcome outcom
   line.write();
 }
 
-void count_game(ReportState& state) {
+void count_game(ReportState& state, const ClubSpans& f) {
   if (!state.first_group) {
     state.first_group = true;
     print_column_headings(state);
@@ -63,7 +63,6 @@ void count_game(ReportState& state) {
     state.tallies = ReportTallies{};
     print_column_headings(state);
   }
-  const ClubFields& f = chess_tables().club;
   GameOutcome outcome = tally_game(state, f.result, f.grade);
   print_game_line(state, f, outcome);
   page_check(state);
@@ -77,7 +76,8 @@ void run_club_analysis(const ReportRequest& request) {
   print_title_block(
       state, {"CHESS CLUB ANALYSIS", "--------------------", "From Player No ", "To Player No "});
   const ChessTables& t = chess_tables();
-  range_scan(state, {t.chess2, t.ch2, t.club.player}, [&state] { count_game(state); });
+  ClubSpans spans = club_spans(t.club);
+  range_scan(state, {t.chess2, t.ch2, t.club.player}, [&] { count_game(state, spans); });
   print_totals_block(state, TotalsForm::kClosing);
   report_end(state);
 }

@@ -16,6 +16,8 @@ namespace {
 
 struct SummaryRun {
   ReportState state;
+  FieldSpan result;  // of the game counted, worked out once
+  FieldSpan grade;
   // The player line last printed, kept to print it again when a page break has come between
   // it and the player's totals.
   std::string player;
@@ -59,8 +61,7 @@ void count_game(SummaryRun& run) {
     state.tallies = ReportTallies{};
     start_player(run);
   }
-  const ClubFields& f = chess_tables().club;
-  tally_game(state, f.result, f.grade);
+  tally_game(state, run.result, run.grade);
   if (page_check(state)) run.player_line_broken = true;
 }
 
@@ -81,6 +82,8 @@ void run_club_summary(const ReportRequest& request) {
   report_start(state, request);
   print_title(state);
   const ChessTables& t = chess_tables();
+  run.result = field_span(t.club.result);
+  run.grade = field_span(t.club.grade);
   range_scan(state, {t.chess2, t.ch2, t.club.player}, [&run] { count_game(run); });
   print_player_totals(run);
   write_text(lines_down(2, 1), "That was the last Player");

@@ -2,7 +2,21 @@
 
 namespace cb {
 
-void put_result_column(ReportLine& line, ReportPlace place, FieldRef result, GameOutcome outcome) {
+GameSpans game_spans(const GameFields& f) {
+  return {field_span(f.game_no), field_span(f.date),  field_span(f.event),
+          field_span(f.white),   field_span(f.black), field_span(f.grade),
+          field_span(f.result),  field_span(f.moves), field_span(f.notes)};
+}
+
+ClubSpans club_spans(const ClubFields& f) {
+  ClubSpans spans;
+  static_cast<GameSpans&>(spans) = game_spans(f);
+  spans.player = field_span(f.player);
+  spans.name = field_span(f.name);
+  return spans;
+}
+
+void put_result_column(ReportLine& line, ReportPlace place, FieldSpan result, GameOutcome outcome) {
   if (outcome == GameOutcome::kError) {
     line.put(place, "xxx");
   } else {
@@ -10,7 +24,7 @@ void put_result_column(ReportLine& line, ReportPlace place, FieldRef result, Gam
   }
 }
 
-void put_grade_calculation(ReportLine& line, const ReportState& state, FieldRef grade,
+void put_grade_calculation(ReportLine& line, const ReportState& state, FieldSpan grade,
                            GameOutcome outcome) {
   line.field(line.after_blanks(1), grade);
   double movement = state.settings.movement;

@@ -25,7 +25,7 @@ ReportLine::ReportLine() : width_(window_set_width(-1)), row_(window_row()), end
   std::memset(pending_, ' ', sizeof pending_);
 }
 
-void ReportLine::put(ReportPlace place, std::string_view text) {
+void ReportLine::put_apart(ReportPlace place, std::string_view text) {
   int length = static_cast<int>(text.size());
   bool fits = place.col >= 0 && place.col + length <= width_;
   bool continues = start_ >= 0 && place.row == row_ && place.col >= end_;
@@ -50,8 +50,18 @@ void ReportLine::field(ReportPlace place, FieldRef field) {
   put(place, field_chars(field));
 }
 
+void ReportLine::field(ReportPlace place, FieldSpan field) {
+  put(place, span_chars(field));
+}
+
 void ReportLine::game_date(ReportPlace place, FieldRef date) {
   put(place, game_date_chars(date));
+}
+
+void ReportLine::game_date(ReportPlace place, FieldRef date, FieldSpan span) {
+  if (span.at == nullptr || span.width != kStoredDateLength) return game_date(place, date);
+  char shown[kStoredDateLength];
+  put(place, game_date_chars(span, shown));
 }
 
 void ReportLine::grade(ReportPlace place, double value) {

@@ -6,6 +6,7 @@
 // allocates nothing; a line longer than that room goes out in more than one write.
 #pragma once
 
+#include <cstring>
 #include <string_view>
 
 #include "clubbook/core/report_write.h"
@@ -21,9 +22,25 @@ class ReportLine {
   ReportPlace same_line(int col) const { return {row_, col}; }
   ReportPlace after_blanks(int blanks) const { return {row_, end_ + blanks}; }
 
-  void put(ReportPlace place, std::string_view text);
+  // Inline for the piece that continues a pending line within the window and the room, as
+  // nearly every piece of a report line does; put_apart takes the others.
+  void put(ReportPlace place, std::string_view text) {
+    int length = static_cast<int>(text.size());
+    int at = place.col - start_;
+    if (start_ >= 0 && place.row == row_ && place.col >= end_ && place.col + length <= width_ &&
+        at + length <= kPendingRoom) {
+      std::memcpy(pending_ + at, text.data(), text.size());
+      pending_length_ = at + length;
+      end_ = place.col + length;
+      return;
+    }
+    put_apart(place, text);
+  }
   void field(ReportPlace place, FieldRef field);
+  void field(ReportPlace place, FieldSpan field);
   void game_date(ReportPlace place, FieldRef date);
+  // The date's span is read when the field is 8 wide, as dBASE's dates are; else the field.
+  void game_date(ReportPlace place, FieldRef date, FieldSpan span);
   void grade(ReportPlace place, double value);
 
   // Sends what is pending; the window's write position is then the end of the line. Nothing else
@@ -32,6 +49,8 @@ class ReportLine {
 
  private:
   static constexpr int kPendingRoom = 256;
+
+  void put_apart(ReportPlace place, std::string_view text);
 
   int width_;       // of the report window
   int row_;         // of the line's end

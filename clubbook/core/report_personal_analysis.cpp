@@ -26,9 +26,9 @@ void print_column_headings(ReportState& state) {
   if (printer) write_text(same_line(kPrinterColumn), "---------- opp   +-    TOTAL");
 }
 
-void print_game_line(ReportState& state, const GameFields& f, GameOutcome outcome) {
+void print_game_line(ReportState& state, const GameSpans& f, GameOutcome outcome) {
   ReportLine line;
-  line.game_date(line.next_line(1), f.date);
+  line.game_date(line.next_line(1), chess_tables().personal.date, f.date);
   ++state.line_counter;
   line.field(line.after_blanks(1), f.game_no);
   line.field(line.after_blanks(2), f.event);
@@ -44,8 +44,7 @@ void print_game_line(ReportState& state, const GameFields& f, GameOutcome outcom
   line.write();
 }
 
-void count_game(ReportState& state) {
-  const GameFields& f = chess_tables().personal;
+void count_game(ReportState& state, const GameSpans& f) {
   GameOutcome outcome = tally_game(state, f.result, f.grade);
   print_game_line(state, f, outcome);
   page_check(state);
@@ -62,7 +61,8 @@ void run_personal_analysis(const ReportRequest& request) {
   ScanOrder order = {t.chess3, t.ch4, t.personal.game_no};
   range_scan_position(order, state.settings);
   print_column_headings(state);
-  range_scan_walk(state, order, [&state] { count_game(state); });
+  GameSpans spans = game_spans(t.personal);
+  range_scan_walk(state, order, [&] { count_game(state, spans); });
   print_totals_block(state, TotalsForm::kClosing);
   report_end(state);
 }

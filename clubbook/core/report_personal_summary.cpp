@@ -47,9 +47,10 @@ void run_personal_summary(const ReportRequest& request) {
   print_title_block(state, {"PERSONAL CHESS GRADER SUMMARY", "-------------------------------",
                             "From Game No ", "To Game No "});
   const ChessTables& t = chess_tables();
-  range_scan(state, {t.chess3, t.ch4, t.personal.game_no}, [&state] {
-    const GameFields& f = chess_tables().personal;
-    tally_game(state, f.result, f.grade);
+  FieldSpan result = field_span(t.personal.result);
+  FieldSpan grade = field_span(t.personal.grade);
+  range_scan(state, {t.chess3, t.ch4, t.personal.game_no}, [&] {
+    tally_game(state, result, grade);
     page_check(state);
   });
   print_totals(state);

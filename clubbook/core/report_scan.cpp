@@ -14,8 +14,9 @@ void range_scan_walk(ReportState& state, const ScanOrder& order,
                      const std::function<void()>& count_game) {
   if (order.table < 0) return;
   const ReportSettings& s = state.settings;
+  FieldSpan key = field_span(order.key);
   while (!is_eof()) {
-    state.current_key = static_cast<std::int16_t>(field_integer(order.key));
+    state.current_key = static_cast<std::int16_t>(span_integer(key));
     if (state.current_key < s.range_start) {
       // below the range: passed over
     } else if (state.current_key > s.range_end) {

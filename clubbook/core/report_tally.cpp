@@ -10,10 +10,14 @@ GameOutcome game_outcome(double result) {
 }
 
 GameOutcome tally_game(ReportState& state, FieldRef result, FieldRef grade) {
+  return tally_game(state, field_span(result), field_span(grade));
+}
+
+GameOutcome tally_game(ReportState& state, FieldSpan result, FieldSpan grade) {
   ReportTallies& t = state.tallies;
   t.games += 1;
-  GameOutcome outcome = game_outcome(field_number(result));
-  double opponent = field_number(grade);
+  GameOutcome outcome = game_outcome(span_number(result));
+  double opponent = span_number(grade);
   double movement = state.settings.movement;
   double score = opponent;
   switch (outcome) {

@@ -14,6 +14,7 @@ GameOutcome game_outcome(double result);
 
 // Scores the current record into the tallies and returns the game's outcome.
 GameOutcome tally_game(ReportState& state, FieldRef result, FieldRef grade);
+GameOutcome tally_game(ReportState& state, FieldSpan result, FieldSpan grade);
 
 // A grade is printed only when the gradings total is not 0 and there are games.
 bool grade_printable(const ReportTallies& tallies);

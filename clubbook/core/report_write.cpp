@@ -40,14 +40,26 @@ void write_text(ReportPlace place, const char* text) {
 
 // Read in the record buffer itself: the report reads every field of every game it prints.
 std::string_view field_chars(FieldRef field) {
-  std::string_view stored = field_stored_chars(field);
-  if (stored.empty()) return {};
-  std::size_t width = std::min(stored.size(), static_cast<std::size_t>(kFieldTextLimit));
-  return {stored.data(), strnlen(stored.data(), width)};
+  return span_chars(field_span(field));
+}
+
+std::string_view span_chars(FieldSpan span) {
+  if (span.at == nullptr) return {};
+  std::size_t width = std::min(span.width, kFieldTextLimit);
+  return {span.at, strnlen(span.at, width)};
 }
 
 std::string_view game_date_chars(FieldRef date) {
   return date_format(field_text(date), "DDMMYY");
+}
+
+// The stored CCYYMMDD picked apart as the picture DDMMYY picks it, up to a NUL of a damaged
+// record as the picture's text would end there.
+std::string_view game_date_chars(FieldSpan date, char* out) {
+  const char* s = date.at;
+  const char shown[] = {s[6], s[7], s[4], s[5], s[2], s[3]};
+  std::memcpy(out, shown, sizeof shown);
+  return {out, strnlen(out, sizeof shown)};
 }
 
 std::string_view grade_chars(double value) {

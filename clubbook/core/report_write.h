@@ -26,6 +26,10 @@ ReportPlace after_blanks(int blanks);
 // valid until the next field or conversion call.
 std::string_view field_chars(FieldRef field);
 std::string_view game_date_chars(FieldRef date);
+// field_chars of the field a span was taken from.
+std::string_view span_chars(FieldSpan span);
+// game_date_chars of a date field 8 wide, written into out (6 characters).
+std::string_view game_date_chars(FieldSpan date, char* out);
 std::string_view grade_chars(double value);
 
 void write_text(ReportPlace place, const char* text);

@@ -82,6 +82,33 @@ bool short_fixed_digits(double magnitude, int decimals, char* out) {
   return true;
 }
 
+// What the general reading writes with no decimals for a whole number below 10^15 in
+// magnitude (the counts, grades and totals of every report line): the digits right-aligned, a
+// minus just before them, stars when they do not fit. False for any other value.
+constexpr double kWholeNumberLimit = 1e15;
+
+bool whole_number_text(double value, int width, char* out) {
+  if (!(value > -kWholeNumberLimit && value < kWholeNumberLimit)) return false;
+  auto whole = static_cast<std::int64_t>(value);
+  if (static_cast<double>(whole) != value) return false;
+  bool negative = whole < 0;  // -0.0 is written as 0, as the general reading writes it
+  auto magnitude = static_cast<std::uint64_t>(negative ? -whole : whole);
+  char digits[16];
+  int count = 0;
+  do {
+    digits[sizeof digits - 1 - count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (count + (negative ? 1 : 0) > width) {
+    fill(out, width, '*');
+    return true;
+  }
+  fill(out, width - count, ' ');
+  std::memcpy(out + width - count, digits + sizeof digits - count, static_cast<std::size_t>(count));
+  if (negative) out[width - count - 1] = '-';
+  return true;
+}
+
 // The value of text that holds blanks, a sign and at most 15 digits with at most one point and
 // no exponent before its end (the count, a terminator or another character), read in place:
 // the digits as an integer and the power of ten are both exact, so the one division rounds the
@@ -154,6 +181,7 @@ const char* double_to_text(double value, int width, int decimals) {
   fill(out, w, '0');
   out[w] = '\0';
   if (w == 0) return out;
+  if (decimals <= 0 && whole_number_text(value, w, out)) return out;
 
   int d = 0;
   int integer_places = w;
@@ -230,17 +258,19 @@ double text_to_double(const char* text, int count) {
   return negative ? -result : result;
 }
 
+// Read in place: a terminator is neither a blank, a sign nor a digit, so the reading ends at
+// one as it ends at the count.
 std::int32_t text_to_long(const char* text, int count) {
-  char copy[kLongTextMax + 1];
-  copy_terminated(text, count, kLongTextMax, copy);
+  if (text == nullptr) return 0;
+  int limit = count < kLongTextMax ? count : kLongTextMax;
   int i = 0;
-  while (is_leading_blank(copy[i])) ++i;
-  bool negative = copy[i] == '-';
-  if (copy[i] == '-' || copy[i] == '+') ++i;
+  while (i < limit && is_leading_blank(text[i])) ++i;
+  bool negative = i < limit && text[i] == '-';
+  if (i < limit && (text[i] == '-' || text[i] == '+')) ++i;
   constexpr std::int64_t kLimit = std::int64_t{1} << 31;
   std::int64_t magnitude = 0;
-  for (; is_digit(copy[i]); ++i) {
-    magnitude = magnitude * 10 + (copy[i] - '0');
+  for (; i < limit && is_digit(text[i]); ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
     if (magnitude > kLimit) magnitude = kLimit;  // saturates like the C library does
   }
   std::int64_t result = negative ? -magnitude : magnitude;

@@ -153,7 +153,8 @@ bool DbfTable::read_record(long n, char* out) const {
 }
 
 void DbfTable::prefetch_record(long n) const {
-  file_->prefetch(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_);
+  file_->prefetch(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_,
+                  record_length_);
 }
 
 bool DbfTable::read_records(long start, long count, char* out) const {

@@ -279,9 +279,14 @@ bool File::write_at(std::int64_t offset, const void* bytes, std::size_t count) {
   return true;
 }
 
-void File::prefetch(std::int64_t offset) const {
-  if (offset >= 0 && static_cast<std::size_t>(offset) < map_length_)
-    __builtin_prefetch(map_ + offset);
+void File::prefetch(std::int64_t offset, std::size_t count) const {
+  constexpr std::size_t kCacheLine = 64;
+  if (offset < 0 || count == 0 || static_cast<std::size_t>(offset) + count > map_length_) return;
+  const unsigned char* first = map_ + offset;
+  for (const unsigned char* at = first; at < first + count; at += kCacheLine) {
+    __builtin_prefetch(at);
+  }
+  __builtin_prefetch(first + count - 1);
 }
 
 bool File::truncate(std::int64_t length) {

@@ -59,8 +59,8 @@ class File {
   // Writes all bytes; false when any of them could not be written.
   bool write_at(std::int64_t offset, const void* bytes, std::size_t count);
   bool truncate(std::int64_t length);
-  // A hint that bytes at offset will be read soon.
-  void prefetch(std::int64_t offset) const;
+  // A hint that count bytes at offset will be read soon.
+  void prefetch(std::int64_t offset, std::size_t count) const;
   bool sync();
   // Reads the file's length again (another program may have written to it).
   bool refresh_size();

@@ -68,11 +68,6 @@ int ndx_keys_per_block(int key_length) {
   return 508 / ndx_group_length(key_length);
 }
 
-int ndx_number_order(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) - std::isnan(b);
-  return a < b ? -1 : (a > b ? 1 : 0);
-}
-
 std::vector<unsigned char> ndx_header_block(const NdxHeader& header) {
   std::vector<unsigned char> block(kNdxBlockSize, 0);
   put_u32(&block[0], header.root);
@@ -163,6 +158,13 @@ bool NdxIndex::tree_is_sound(LeafTally* tally) const {
     const unsigned char* high;  // the branch key above, null on the right edge
   };
   const int g = header_.group_length;
+  const bool numeric_keys = numeric();
+  const auto key_length = static_cast<std::size_t>(header_.key_length);
+  // compare, inline: the check runs it for every entry of every index at open
+  auto key_order = [&](const unsigned char* a, const unsigned char* b) {
+    return numeric_keys ? ndx_number_order(get_double(a), get_double(b))
+                        : std::memcmp(a, b, key_length);
+  };
   std::vector<bool> seen(blocks_in_image(), false);
   std::vector<Visit> stack = {{header_.root, 0, nullptr}};
   const unsigned char* previous = nullptr;
@@ -183,17 +185,18 @@ bool NdxIndex::tree_is_sound(LeafTally* tally) const {
       }
       continue;
     }
+    // Keys in order up to the last, and the last not above the branch key, put every key of
+    // the leaf under it: the order is transitive (NaN keys equal among themselves).
     for (int i = 0; i < n; ++i) {
       const unsigned char* entry = b + kNodeHeader + i * g;
       const unsigned char* key = entry + 8;
-      if (get_u32(entry + 4) == 0 ||
-          (previous != nullptr && compare(previous, key, header_.key_length) > 0) ||
-          (visit.high != nullptr && compare(key, visit.high, header_.key_length) > 0)) {
+      if (get_u32(entry + 4) == 0 || (previous != nullptr && key_order(previous, key) > 0)) {
         return false;
       }
       previous = key;
       tally->highest_record = std::max(tally->highest_record, get_u32(entry + 4));
     }
+    if (n > 0 && visit.high != nullptr && key_order(previous, visit.high) > 0) return false;
     tally->entries += static_cast<std::uint64_t>(n);
   }
   return true;
@@ -225,11 +228,26 @@ std::uint32_t NdxIndex::record(const NdxCursor& cursor) const {
   return get_u32(block(number) + kNodeHeader + i * header_.group_length + 4);
 }
 
-std::uint32_t NdxIndex::record_after(const NdxCursor& cursor) const {
+int NdxIndex::records_ahead(const NdxCursor& cursor, std::uint32_t* out) const {
   const auto& [number, i] = cursor.path.back();
   const unsigned char* b = block(number);
-  if (i + 1 >= count(b)) return 0;
-  return get_u32(b + kNodeHeader + (i + 1) * header_.group_length + 4);
+  int n = count(b);
+  if (i + kNdxReadAhead < n) {
+    out[0] = get_u32(b + kNodeHeader + (i + kNdxReadAhead) * header_.group_length + 4);
+    return 1;
+  }
+  if (i != std::max(0, n - kNdxReadAhead)) return 0;
+  NdxCursor next_leaf;
+  next_leaf.path = cursor.path;
+  next_leaf.path.back().second = n - 1;
+  if (!next(&next_leaf)) return 0;
+  const auto& [leaf, first] = next_leaf.path.back();
+  const unsigned char* l = block(leaf);
+  int found = 0;
+  for (int j = first; j < count(l) && found < kNdxReadAhead; ++j) {
+    out[found++] = get_u32(l + kNodeHeader + j * header_.group_length + 4);
+  }
+  return found;
 }
 
 const unsigned char* NdxIndex::key(const NdxCursor& cursor) const {

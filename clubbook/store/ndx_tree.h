@@ -30,6 +30,9 @@ namespace cb {
 constexpr int kNdxBlockSize = 512;
 constexpr int kNdxMaxKeyLength = 100;
 constexpr int kNdxMaxDepth = 32;
+// How far ahead of an ordered walk its records are asked for: far enough that the memory's
+// latency is hidden behind the work on the records between.
+constexpr int kNdxReadAhead = 16;
 
 struct NdxHeader {
   std::uint32_t root = 0;
@@ -48,7 +51,13 @@ int ndx_keys_per_block(int key_length);
 // The order of numeric keys: by value, with every NaN (a key expression dividing by zero, or
 // the bytes of a damaged file) equal to the others and above every number, so that sorting,
 // the tree and its check agree on one order.
-int ndx_number_order(double a, double b);
+// Inline: a rebuild's sort calls it for every comparison.
+inline int ndx_number_order(double a, double b) {
+  bool a_nan = a != a;
+  bool b_nan = b != b;
+  if (a_nan || b_nan) return static_cast<int>(a_nan) - static_cast<int>(b_nan);
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
 // The 512 bytes of a header block.
 std::vector<unsigned char> ndx_header_block(const NdxHeader& header);
 
@@ -97,8 +106,12 @@ class NdxIndex {
   bool next(NdxCursor* cursor) const;
   bool previous(NdxCursor* cursor) const;
   std::uint32_t record(const NdxCursor& cursor) const;
-  // The record of the entry after the cursor's in the same leaf; 0 at the leaf's end.
-  std::uint32_t record_after(const NdxCursor& cursor) const;
+  // The records a walk forward from the cursor reads next but kNdxReadAhead - 1 more: the one
+  // kNdxReadAhead entries on when it is in the same leaf, else, at the first entry of the leaf
+  // that sees past its end, the first kNdxReadAhead of the next leaf. Taken one call after
+  // another along a walk, every record is named once, that many entries before it is read.
+  // The count placed in out (which holds kNdxReadAhead).
+  int records_ahead(const NdxCursor& cursor, std::uint32_t* out) const;
   const unsigned char* key(const NdxCursor& cursor) const;
 
   // The entry (key, record); false when it is not there.

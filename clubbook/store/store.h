@@ -97,6 +97,15 @@ int reindex(int index);
 // left exactly as they were.
 int close_all();
 
+// A field's place in its table's record buffer: its characters, width and type (null, 0 and 0
+// for a reference to no open table). It stays valid while the table is open, so a report
+// works its columns out once and reads every record there without a look-up.
+struct FieldSpan {
+  const char* at = nullptr;
+  int width = 0;
+  char type = 0;
+};
+
 FieldRef field_ref(std::string_view name);
 FieldRef field_ref_by_number(int n);
 int field_count();
@@ -111,6 +120,11 @@ std::string_view field_stored_chars(FieldRef field);
 const char* field_text(FieldRef field);
 long field_integer(FieldRef field);
 double field_number(FieldRef field);
+FieldSpan field_span(FieldRef field);
+// field_stored_chars, field_integer and field_number of the field a span was taken from.
+std::string_view span_stored_chars(FieldSpan span);
+long span_integer(FieldSpan span);
+double span_number(FieldSpan span);
 int field_is_true(FieldRef field);
 
 }  // namespace cb

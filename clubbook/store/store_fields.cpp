@@ -112,10 +112,35 @@ char* field_raw(FieldRef field) {
   return field_in_buffer(field).raw;
 }
 
-std::string_view field_stored_chars(FieldRef field) {
+FieldSpan field_span(FieldRef field) {
   FieldInBuffer f = field_in_buffer(field);
   if (f.raw == nullptr) return {};
-  return {f.raw, static_cast<std::size_t>(f.definition->width)};
+  return {f.raw, f.definition->width, f.definition->type};
+}
+
+std::string_view span_stored_chars(FieldSpan span) {
+  if (span.at == nullptr) return {};
+  return {span.at, static_cast<std::size_t>(span.width)};
+}
+
+long span_integer(FieldSpan span) {
+  if (span.at == nullptr) return 0;
+  return text_to_long(span.at, std::min(span.width, kIntegerDigits));
+}
+
+double span_number(FieldSpan span) {
+  if (span.at == nullptr) return 0;
+  if (span.type == 'D') {
+    char stored[kStoredDateLength + 1] = "        ";
+    std::memcpy(stored, span.at, std::min(span.width, kStoredDateLength));
+    double number = 0;
+    return date_to_number(stored, &number) == -1 ? 0 : number;
+  }
+  return text_to_double(span.at, std::min(span.width, kNumberDigits));
+}
+
+std::string_view field_stored_chars(FieldRef field) {
+  return span_stored_chars(field_span(field));
 }
 
 const char* field_text(FieldRef field) {
@@ -128,21 +153,11 @@ const char* field_text(FieldRef field) {
 }
 
 long field_integer(FieldRef field) {
-  FieldInBuffer f = field_in_buffer(field);
-  if (f.raw == nullptr) return 0;
-  return text_to_long(f.raw, std::min(f.definition->width, kIntegerDigits));
+  return span_integer(field_span(field));
 }
 
 double field_number(FieldRef field) {
-  FieldInBuffer f = field_in_buffer(field);
-  if (f.raw == nullptr) return 0;
-  if (f.definition->type == 'D') {
-    char stored[kStoredDateLength + 1] = "        ";
-    std::memcpy(stored, f.raw, std::min(f.definition->width, kStoredDateLength));
-    double number = 0;
-    return date_to_number(stored, &number) == -1 ? 0 : number;
-  }
-  return text_to_double(f.raw, std::min(f.definition->width, kNumberDigits));
+  return span_number(field_span(field));
 }
 
 int field_is_true(FieldRef field) {

@@ -39,8 +39,11 @@ int load_at_cursor(TableState& t, IndexState& index) {
   t.cursor = std::move(cursor);
   t.cursor_index = t.order;
   t.cursor_version = index.ndx->version();
-  // An ordered walk reads the records in no order of the file: ask for the next one early.
-  if (std::uint32_t next = index.ndx->record_after(t.cursor)) t.dbf->prefetch_record(next);
+  // An ordered walk reads the records in no order of the file: each is asked for well before
+  // it is read, so that waiting for memory overlaps the work on the records between.
+  std::uint32_t ahead[kNdxReadAhead];
+  int count = index.ndx->records_ahead(t.cursor, ahead);
+  for (int i = 0; i < count; ++i) t.dbf->prefetch_record(ahead[i]);
   return 0;
 }
 

@@ -3,9 +3,14 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <numeric>
+#include <optional>
+#include <string>
+
+#include "clubbook/expr/convert.h"
 
 #include "clubbook/platform/error_report.h"
 #include "clubbook/store/store.h"
@@ -47,14 +52,58 @@ bool for_each_record(TableState& t, Scan* scan, Visit visit) {
   return true;
 }
 
+// A key expression that is nothing but one numeric field of the table, whose keys a rebuild
+// reads straight from the record bytes: running the evaluator for each record was most of the
+// work. The number is the evaluator's for that field: its characters, with the point put in its
+// place when the field has decimals, read by text_to_double over the field's width.
+struct NumericFieldKey {
+  int offset = 0;
+  int width = 0;
+  int decimals = 0;
+
+  double of(const char* image) const {
+    char text[kLongestField];
+    std::memcpy(text, image + offset, static_cast<std::size_t>(width));
+    if (decimals > 0 && decimals < width) text[width - decimals - 1] = '.';
+    return text_to_double(text, width);
+  }
+  // dBASE's are at most 19 wide; a wider field's keys come from the evaluator
+  static constexpr int kLongestField = 32;
+};
+
+// The expression as a field name is compared: upper case, without surrounding blanks.
+std::string name_key(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  std::size_t last = text.find_last_not_of(' ');
+  std::string key =
+      first == std::string_view::npos ? "" : std::string(text.substr(first, last - first + 1));
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+std::optional<NumericFieldKey> lone_numeric_field(const TableState& t, const IndexState& index) {
+  std::string wanted = name_key(index.ndx->header().expression);
+  for (const DbfField& f : t.dbf->fields()) {
+    if (name_key(std::string_view(f.name, strnlen(f.name, sizeof f.name))) != wanted) continue;
+    if (f.type != 'N' || f.width < 1 || f.width > NumericFieldKey::kLongestField) break;
+    return NumericFieldKey{f.offset, f.width, f.decimals};
+  }
+  return std::nullopt;
+}
+
 bool rebuild_numeric(StoreState& s, TableState& t, IndexState& index, Scan* scan) {
   std::vector<std::pair<double, std::uint32_t>> keys;
   keys.reserve(static_cast<std::size_t>(t.dbf->record_count()));
+  std::optional<NumericFieldKey> field = lone_numeric_field(t, index);
   IndexKey key;
   bool read = for_each_record(t, scan, [&](long n, const char* image) {
-    if (!s.key_of(index, image, &key)) return false;
     double value;
-    std::memcpy(&value, key.data(), sizeof value);
+    if (field) {
+      value = field->of(image);
+    } else {
+      if (!s.key_of(index, image, &key)) return false;
+      std::memcpy(&value, key.data(), sizeof value);
+    }
     keys.emplace_back(value, static_cast<std::uint32_t>(n));
     return true;
   });

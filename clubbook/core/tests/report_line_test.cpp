@@ -2,11 +2,15 @@
 // a piece passes the window's right edge or lies before the end of the line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "clubbook/core/report_line.h"
+#include "clubbook/core/report_write.h"
+#include "clubbook/expr/convert.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"
 #include "clubbook/ui/window.h"
@@ -76,6 +80,47 @@ TEST(ReportLineTest, SendsTheBytesOfItsPiecesWrittenOneByOne) {
        300},
   };
   for (const LineCase& c : cases) EXPECT_EQ(as_one_line(c), one_by_one(c)) << c.name;
+}
+
+// A game date read from its field's span in the record buffer shows what the picture DDMMYY
+// makes of the stored date: sound dates, blanks, and damaged bytes with NULs among them.
+TEST(GameDateChars, FromTheSpanAreThePicturesOfEveryStoredDate) {
+  std::vector<std::string> stored = {"19910523",
+                                     "        ",
+                                     "20001231",
+                                     "1991  23",
+                                     "abcdefgh",
+                                     std::string("1991\0"
+                                                 "523",
+                                                 8),
+                                     std::string("\0"
+                                                 "9910523",
+                                                 8),
+                                     std::string("1991052\0", 8)};
+  std::mt19937 random(6);
+  const char bytes[] = {'0', '9', ' ', '\0', 'x', '\xff'};
+  for (int n = 0; n < 2000; ++n) {
+    std::string date(8, ' ');
+    for (char& c : date) c = bytes[random() % sizeof bytes];
+    stored.push_back(date);
+  }
+  for (const std::string& date : stored) {
+    char copy[kStoredDateLength + 1] = {};
+    std::memcpy(copy, date.data(), kStoredDateLength);
+    std::string expected = date_format(copy, "DDMMYY");
+    char out[kStoredDateLength];
+    std::string_view shown = game_date_chars(FieldSpan{date.data(), 8, 'D'}, out);
+    EXPECT_EQ(std::string(shown), expected) << testing::PrintToString(date);
+  }
+}
+
+// The characters of a field read from its span are those up to the width or a NUL.
+TEST(SpanChars, EndAtTheWidthOrANul) {
+  const std::string record("PLAYER\0X  ", 11);
+  EXPECT_EQ(span_chars(FieldSpan{record.data(), 6, 'C'}), "PLAYER");
+  EXPECT_EQ(span_chars(FieldSpan{record.data(), 9, 'C'}), "PLAYER");
+  EXPECT_EQ(span_chars(FieldSpan{record.data() + 7, 4, 'C'}), "X  ");
+  EXPECT_EQ(span_chars(FieldSpan{}), "");
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +213,52 @@ TEST(DoubleToText, DigitsAreThoseOfTheCLibrary) {
   }
 }
 
+// Whole numbers with no decimals are written without the general reading; every width gets
+// what the C library writes, or stars when that is wider: a table of edges and a sweep of
+// random magnitudes of both signs up to and past 10^15.
+TEST(DoubleToText, WholeNumbersAreThoseOfTheCLibraryInEveryWidth) {
+  std::vector<double> values = {0,
+                                1,
+                                -1,
+                                9,
+                                -9,
+                                10,
+                                -10,
+                                999,
+                                -999,
+                                1000,
+                                -1000,
+                                9999,
+                                10000,
+                                -99999,
+                                123456789,
+                                999999999999999,
+                                -999999999999999,
+                                1e15,
+                                -1e15,
+                                1e15 + 2,
+                                9007199254740992,
+                                1e300,
+                                -1e300};
+  std::mt19937_64 random(15);
+  for (int n = 0; n < 3000; ++n) {
+    double magnitude = static_cast<double>(random() % (std::uint64_t{1} << (random() % 52 + 1)));
+    values.push_back(n % 2 == 0 || magnitude == 0 ? magnitude : -magnitude);  // -0.0 below
+  }
+  for (double value : values) {
+    for (int width = 1; width <= 20; ++width) {
+      char library[400];
+      std::snprintf(library, sizeof library, "%*.0f", width, value);
+      std::string expected = std::strlen(library) > static_cast<std::size_t>(width)
+                                 ? std::string(static_cast<std::size_t>(width), '*')
+                                 : std::string(library);
+      ASSERT_EQ(double_to_text(value, width, 0), expected) << value << " in " << width;
+      ASSERT_EQ(double_to_text(value, -width, 0), expected) << value << " in " << -width;
+    }
+  }
+  EXPECT_STREQ(double_to_text(-0.0, 4, 0), "   0");
+}
+
 TEST(TextToNumber, ReadsAsTheCLibrary) {
   const char* const texts[] = {"2.675",
                                "0.1",
@@ -226,6 +275,33 @@ TEST(TextToNumber, ReadsAsTheCLibrary) {
     EXPECT_EQ(text_to_double(text, static_cast<int>(std::strlen(text))), std::strtod(text, nullptr))
         << text;
   }
+}
+
+// Both readings of record bytes, in place, against the C library over random texts of the
+// characters numbers are stored with (blanks, signs, digits, points, exponents, NULs and a
+// stray letter), each read over every count from 0 past its end: text_to_long is strtoll kept
+// to 32 bits, text_to_double is strtod, both of the first count (at most 127 or 49) characters
+// up to a NUL.
+TEST(TextToNumber, ReadsRandomFieldTextsAsTheCLibrary) {
+  std::mt19937 random(16);
+  const char alphabet[] = " \t0123456789+-.eEk";  // no x: strtod would read hexadecimal
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    int length = static_cast<int>(random() % 14);
+    for (int i = 0; i < length; ++i) {
+      text += random() % 25 == 0 ? '\0' : alphabet[random() % (sizeof alphabet - 1)];
+    }
+    for (int count = 0; count <= length + 1; ++count) {
+      std::string first = text.substr(0, static_cast<std::size_t>(count));
+      long long library = std::strtoll(first.c_str(), nullptr, 10);
+      library = std::clamp<long long>(library, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max());
+      ASSERT_EQ(text_to_long(text.c_str(), count), library) << testing::PrintToString(first);
+      double number = std::strtod(first.c_str(), nullptr);
+      ASSERT_EQ(text_to_double(text.c_str(), count), number) << testing::PrintToString(first);
+    }
+  }
+  EXPECT_EQ(text_to_long(nullptr, 5), 0);
 }
 
 }  // namespace

@@ -408,6 +408,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](std::string& b) {
                                      swap_bytes(b, num_entry(2, 0) + 8, num_entry(2, 30) + 8, 8);
                                    }},
+                      // the numeric keys of a leaf above its branch key
+                      DamagedIndex{"BranchKeyBelowItsLeaf", false,
+                                   [](std::string& b) {
+                                     const double low = -1e9;
+                                     std::memcpy(&b[num_entry(21, 0) + 8], &low, sizeof low);
+                                   }},
                       DamagedIndex{"KeysOutOfOrderAcrossLeaves", false,
                                    [](std::string& b) {
                                      swap_bytes(b, num_entry(21, 3), num_entry(21, 4), 4);

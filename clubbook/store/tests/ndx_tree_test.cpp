@@ -95,6 +95,57 @@ TEST(NdxTree, SeekAndStepOnNumericKeys) {
   EXPECT_EQ(ndx->check_structure(), std::vector<std::string>());
 }
 
+// Along a walk forward, the records named to be read ahead are the walk's own from some point
+// on, each named once and in order, between 1 and 2 x kNdxReadAhead entries before it is
+// reached; with leaves of at least kNdxReadAhead entries only the first kNdxReadAhead go
+// unnamed. Trees of small leaves (4 keys of 100 bytes a block) and of numeric leaves (31 keys a
+// block, part-filled by random inserts), empty, of one leaf and of many.
+TEST(NdxTree, ReadAheadNamesEachLaterRecordOnceShortlyBeforeTheWalkReachesIt) {
+  struct Case {
+    int key_length;
+    std::uint32_t records;
+  };
+  for (Case c :
+       {Case{100, 0}, Case{100, 3}, Case{100, 300}, Case{8, 5}, Case{8, 31}, Case{8, 2000}}) {
+    SCOPED_TRACE("key length " + std::to_string(c.key_length) + ", " + std::to_string(c.records) +
+                 " records");
+    ScratchDir dir;
+    std::string path = dir.file("R.NDX");
+    bool numeric = c.key_length == 8;
+    ASSERT_EQ(create_index(path, "R", numeric, c.key_length, false), 0);
+    auto ndx = NdxIndex::open(path, "R.NDX");
+    ASSERT_TRUE(ndx);
+    std::mt19937 random(5);
+    for (std::uint32_t record = 1; record <= c.records; ++record) {
+      double number = static_cast<double>(random() % 500);
+      std::string text = padded(std::to_string(random() % 500), c.key_length);
+      const void* key = numeric ? static_cast<const void*>(&number) : text.data();
+      ASSERT_TRUE(ndx->insert(static_cast<const unsigned char*>(key), record));
+    }
+    std::vector<std::uint32_t> walked;
+    std::vector<std::pair<std::uint32_t, std::size_t>> named;  // record, position named at
+    NdxCursor cursor;
+    for (bool more = ndx->first(&cursor); more; more = ndx->next(&cursor)) {
+      std::uint32_t ahead[kNdxReadAhead];
+      int count = ndx->records_ahead(cursor, ahead);
+      for (int i = 0; i < count; ++i) named.emplace_back(ahead[i], walked.size());
+      walked.push_back(ndx->record(cursor));
+    }
+    ASSERT_EQ(walked.size(), c.records);
+    ASSERT_LE(named.size(), walked.size());
+    std::size_t first_named = walked.size() - named.size();
+    if (numeric) {
+      EXPECT_EQ(first_named, std::min<std::size_t>(kNdxReadAhead, c.records));
+    }
+    for (std::size_t i = 0; i < named.size(); ++i) {
+      std::size_t read_at = first_named + i;
+      EXPECT_EQ(named[i].first, walked[read_at]) << i;
+      EXPECT_GE(read_at, named[i].second + 1) << i;
+      EXPECT_LE(read_at, named[i].second + 2 * kNdxReadAhead) << i;
+    }
+  }
+}
+
 // The bytes of a block that mean something: the key count, and per entry the child, the
 // record number and the key; the extra pointer of a branch.
 std::string meaningful(const std::string& file, const NdxHeader& header, std::uint32_t block) {

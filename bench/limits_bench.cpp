@@ -1,0 +1,431 @@
+// clubbook's heaviest work on a club's files, each piece against the least the machine needs
+// for the same result, both measured in the same run (best of N), with the ratio and the peak
+// memory of each piece:
+//
+//   club summary     the report to /dev/null    | read CHESS2.DBF once, parse PLAYER, GRADE and
+//                                                 RESULT, tally per player
+// (each limit reads the files as a plain program does: with read or pread through a buffer of
+// its own, in runs of 4,096 records or 64 KB)
+//   ordered walk     CH2 order, 3 fields read   | the same fields in record order
+//   club analysis    the report to a file       | read CHESS2.DBF, write the report's bytes
+//   reindex          CH2 and CH3 rebuilt        | read, sort (key, record) pairs, write the
+//                                                 blocks to a side file, fdatasync, rename
+//   start-up         the seven files opened     | read the seven files whole (as cat does)
+//
+//   limits_bench [--runs N] [FOLDER | RECORDS]
+//
+// With a folder its club's files are copied into a scratch folder first (reindex writes);
+// with a number (default 299700) a club of that many games per table is built there.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/large_club.h"
+#include "clubbook/core/chess_tables.h"
+#include "clubbook/core/club_session.h"
+#include "clubbook/core/report_print.h"
+#include "clubbook/core/report_stream_sink.h"
+#include "clubbook/platform/error_report.h"
+#include "clubbook/platform/headless_backend.h"
+#include "clubbook/platform/platform.h"
+#include "clubbook/store/store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kClubFiles[] = {"CHESS1.DBF", "CHESS2.DBF", "CHESS3.DBF", "CH1.NDX",
+                                      "CH2.NDX",    "CH3.NDX",    "CH4.NDX"};
+constexpr std::size_t kChunk = 1 << 16;
+constexpr int kBlock = 512;
+
+int runs = 5;
+
+struct Timing {
+  double seconds = 1e100;
+  double peak_mb = 0;  // the most resident memory of any run, in MB
+};
+
+// The resident-set high-water mark, reset before each run so that each piece shows its own.
+void reset_peak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+double peak_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmHWM:") {
+      double kb = 0;
+      status >> kb;
+      return kb / 1024;
+    }
+  }
+  return 0;
+}
+
+Timing best_of(const std::function<void()>& run) {
+  Timing t;
+  for (int i = 0; i < runs; ++i) {
+    reset_peak();
+    auto start = Clock::now();
+    run();
+    t.seconds = std::min(t.seconds, std::chrono::duration<double>(Clock::now() - start).count());
+    t.peak_mb = std::max(t.peak_mb, peak_mb());
+  }
+  return t;
+}
+
+void write_whole(int fd, const char* bytes, std::size_t count) {
+  for (std::size_t done = 0; done < count;) {
+    ssize_t put = write(fd, bytes + done, std::min(kChunk, count - done));
+    if (put <= 0) return;
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+// ---- the limits: straight from the bytes, no store ----
+
+// A table read as a plain program would: the header once, then the records in runs of
+// kRunRecords through one buffer.
+struct RawTable {
+  std::string path;
+  std::vector<char> head;  // the header: counts and field descriptors
+  long count = 0;
+  int header = 0;
+  int record = 0;
+  static constexpr long kRunRecords = 4096;
+
+  int offset_of(const char* name) const {
+    int offset = 1;
+    for (int at = 32; at + 32 <= header && head[at] != 0x0D; at += 32) {
+      if (std::strncmp(head.data() + at, name, 11) == 0) return offset;
+      offset += static_cast<unsigned char>(head[at + 16]);
+    }
+    return -1;
+  }
+  int width_of(const char* name) const {
+    for (int at = 32; at + 32 <= header && head[at] != 0x0D; at += 32) {
+      if (std::strncmp(head.data() + at, name, 11) == 0)
+        return static_cast<unsigned char>(head[at + 16]);
+    }
+    return 0;
+  }
+  // visit(record number from 1, the record's bytes) for every record.
+  template <typename Visit>
+  void for_each_record(Visit visit) const {
+    int fd = open(path.c_str(), O_RDONLY);
+    std::vector<char> run(static_cast<std::size_t>(kRunRecords * record));
+    for (long first = 0; first < count; first += kRunRecords) {
+      long n = std::min(kRunRecords, count - first);
+      auto bytes = static_cast<std::size_t>(n * record);
+      if (pread(fd, run.data(), bytes, header + first * record) != static_cast<ssize_t>(bytes)) {
+        break;
+      }
+      for (long i = 0; i < n; ++i) visit(first + i + 1, run.data() + i * record);
+    }
+    close(fd);
+  }
+};
+
+RawTable read_table(const char* path) {
+  RawTable t;
+  t.path = path;
+  char fixed[32] = {};
+  int fd = open(path, O_RDONLY);
+  if (fd < 0 || pread(fd, fixed, sizeof fixed, 0) != static_cast<ssize_t>(sizeof fixed)) {
+    if (fd >= 0) close(fd);
+    return t;
+  }
+  std::uint32_t count = 0;
+  std::uint16_t header = 0;
+  std::uint16_t record = 0;
+  std::memcpy(&count, fixed + 4, 4);
+  std::memcpy(&header, fixed + 8, 2);
+  std::memcpy(&record, fixed + 10, 2);
+  t.count = count;
+  t.header = header;
+  t.record = record;
+  t.head.resize(header);
+  if (pread(fd, t.head.data(), header, 0) != header) t.count = 0;
+  close(fd);
+  return t;
+}
+
+double parse_number(const char* at, int width) {
+  const char* end = at + width;
+  while (at < end && *at == ' ') ++at;
+  double value = 0;
+  std::from_chars(at, end, value);
+  return value;
+}
+
+struct RawField {
+  int offset;
+  int width;
+};
+
+RawField raw_field(const RawTable& t, const char* name) {
+  return {t.offset_of(name), t.width_of(name)};
+}
+
+double sink_total = 0;  // keeps the limits' results alive
+
+void minimal_summary() {
+  RawTable t = read_table("CHESS2.DBF");
+  RawField player = raw_field(t, "PLAYER");
+  RawField grade = raw_field(t, "GRADE");
+  RawField result = raw_field(t, "RESULT");
+  struct Tally {
+    long games = 0, won = 0, lost = 0, drawn = 0;
+    double total = 0;
+  };
+  std::vector<Tally> tallies(65536);
+  t.for_each_record([&](long, const char* r) {
+    if (r[0] == '*') return;
+    auto p = static_cast<std::uint16_t>(parse_number(r + player.offset, player.width));
+    double g = parse_number(r + grade.offset, grade.width);
+    double s = parse_number(r + result.offset, result.width);
+    Tally& tally = tallies[p];
+    tally.games += 1;
+    tally.won += s == 1;
+    tally.lost += s == 0;
+    tally.drawn += s == 0.5;
+    tally.total += g + (s == 1 ? 50 : s == 0 ? -50 : 0);
+  });
+  for (const Tally& tally : tallies) sink_total += tally.total + static_cast<double>(tally.games);
+}
+
+// Reads the table and writes as many bytes as the report, from one 64 KB buffer.
+void read_and_write(const std::string& output, std::size_t bytes) {
+  RawTable t = read_table("CHESS2.DBF");
+  t.for_each_record([](long, const char* r) { sink_total += r[0]; });
+  std::vector<char> text(kChunk, 'x');
+  int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  for (std::size_t done = 0; done < bytes; done += kChunk) {
+    write_whole(fd, text.data(), std::min(kChunk, bytes - done));
+  }
+  close(fd);
+}
+
+// A B+ tree of 8-byte number keys in 512-byte blocks as the index files hold them: leaves of
+// (left 0, record, key) entries, then each level of (child, 0, last key) above, root last.
+std::vector<char> tree_blocks(const std::vector<std::pair<double, std::uint32_t>>& pairs) {
+  constexpr int kEntry = 16;
+  constexpr int kPerBlock = (kBlock - 4) / kEntry;
+  std::vector<char> file(kBlock, 0);  // the header block
+  // every level's blocks, reserved at once: growing the image as it fills would copy it
+  file.reserve((pairs.size() / kPerBlock * 33 / 32 + 16) * kBlock);
+  struct Entry {
+    std::uint32_t child;
+    std::uint32_t record;
+    double key;
+  };
+  std::vector<Entry> level;
+  level.reserve(pairs.size());
+  for (const auto& [key, record] : pairs) level.push_back({0, record, key});
+  do {
+    std::vector<Entry> above;
+    for (std::size_t first = 0; first < level.size(); first += kPerBlock) {
+      std::size_t count = std::min<std::size_t>(kPerBlock, level.size() - first);
+      std::size_t at = file.size();
+      file.resize(at + kBlock, 0);
+      auto n = static_cast<std::uint32_t>(count);
+      std::memcpy(file.data() + at, &n, 4);
+      std::memcpy(file.data() + at + 4, &level[first], count * kEntry);
+      above.push_back({static_cast<std::uint32_t>(at / kBlock), 0, level[first + count - 1].key});
+    }
+    level = std::move(above);
+  } while (level.size() > 1);
+  return file;
+}
+
+void minimal_reindex() {
+  RawTable t = read_table("CHESS2.DBF");
+  for (const char* name : {"PLAYER", "GAME_NO"}) {
+    RawField key = raw_field(t, name);
+    std::vector<std::pair<double, std::uint32_t>> pairs;
+    pairs.reserve(static_cast<std::size_t>(t.count));
+    t.for_each_record([&](long n, const char* r) {
+      pairs.emplace_back(parse_number(r + key.offset, key.width), static_cast<std::uint32_t>(n));
+    });
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<char> file = tree_blocks(pairs);
+    std::string side = std::string(name) + ".NEW";
+    int fd = open(side.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    write_whole(fd, file.data(), file.size());
+    fdatasync(fd);
+    close(fd);
+    std::rename(side.c_str(), (std::string(name) + ".LIM").c_str());
+  }
+}
+
+// As cat reads them: each file from start to end through one 64 KB buffer.
+void read_seven_files() {
+  std::vector<char> buffer(kChunk);
+  for (const char* name : kClubFiles) {
+    int fd = open(name, O_RDONLY);
+    for (ssize_t got; fd >= 0 && (got = read(fd, buffer.data(), kChunk)) > 0;) {
+      sink_total += static_cast<double>(got);
+    }
+    if (fd >= 0) close(fd);
+  }
+}
+
+// ---- clubbook's own work, through the service layer the command line uses ----
+
+// A report as `clubbook report KIND > fd` runs it; the byte count it wrote.
+std::size_t report_to(cb::ReportKind kind, int fd) {
+  cb::ReportOverrides overrides;
+  overrides.device = cb::kDevicePrinter;
+  overrides.pause = 0;
+  overrides.handle = cb::kHandleStdout;
+  cb::ReportStreamSink sink(fd, false);
+  std::size_t bytes = 0;
+  cb::ByteSink replaced = cb::handle_redirect(cb::kHandleStdout, [&](const void* b, std::size_t n) {
+    bytes += n;
+    return sink.take(b, n);
+  });
+  cb::print_report(kind, overrides);
+  cb::handle_redirect(cb::kHandleStdout, std::move(replaced));
+  sink.finish();
+  return bytes;
+}
+
+std::size_t report_to_file(cb::ReportKind kind, const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::size_t bytes = report_to(kind, fd);
+  close(fd);
+  return bytes;
+}
+
+void walk_three_fields(int index) {
+  const cb::ChessTables& t = cb::chess_tables();
+  cb::table_select(t.chess2);
+  cb::index_select(index);
+  for (cb::go_top(); !cb::is_eof(); cb::skip(1)) {
+    sink_total += static_cast<double>(cb::field_integer(t.club.player)) +
+                  cb::field_number(t.club.grade) + cb::field_number(t.club.result);
+  }
+}
+
+void reindex_club_games() {
+  const cb::ChessTables& t = cb::chess_tables();
+  cb::table_select(t.chess2);
+  if (cb::reindex(-1) < 0) std::fprintf(stderr, "reindex failed\n");
+}
+
+void open_and_close() {
+  cb::club_open();
+  cb::close_all();
+}
+
+void print_line(const char* work, const Timing& ours, const Timing& limit) {
+  std::printf("%-30s %9.1f %9.1f %7.2f x %9.1f %9.1f\n", work, ours.seconds * 1e3,
+              limit.seconds * 1e3, ours.seconds / limit.seconds, ours.peak_mb, limit.peak_mb);
+}
+
+bool prepare(const std::string& source, const std::string& dir) {
+  if (!source.empty() && !std::all_of(source.begin(), source.end(), ::isdigit)) {
+    for (const char* name : kClubFiles) {
+      fs::path from = fs::path(source) / name;
+      if (!fs::exists(from)) {
+        std::fprintf(stderr, "%s is missing\n", from.c_str());
+        return false;
+      }
+      fs::copy_file(from, fs::path(dir) / name);
+    }
+    std::printf("the club of %s, copied into %s\n", source.c_str(), dir.c_str());
+    return true;
+  }
+  long records = source.empty() ? 299700 : std::atol(source.c_str());
+  std::printf("building a club of %ld games per table in %s ...\n", records, dir.c_str());
+  std::fflush(stdout);
+  bool built = cb::bench::build_large_club(records);
+  cb::close_all();
+  return built;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string source;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      source = fs::absolute(argv[i]).string();
+      if (std::all_of(argv[i], argv[i] + std::strlen(argv[i]), ::isdigit)) source = argv[i];
+    }
+  }
+  std::string dir = (fs::temp_directory_path() / "cb_limits_bench_XXXXXX").string();
+  if (mkdtemp(dir.data()) == nullptr) return 1;
+  fs::current_path(dir);
+  cb::set_error_reporter([](int number, const std::vector<std::string>& texts) {
+    std::fprintf(stderr, "error %d %s\n", number, texts.empty() ? "" : texts[0].c_str());
+    return 13;
+  });
+  cb::platform_start(std::make_unique<cb::HeadlessBackend>(false));
+  if (!prepare(source, dir)) return 1;
+
+  std::uintmax_t files = 0;
+  for (const char* name : kClubFiles) files += fs::file_size(name);
+  RawTable games = read_table("CHESS2.DBF");
+  std::printf("CHESS2.DBF: %ld records, the seven files %.1f MB (CH2.NDX %.1f MB)\n", games.count,
+              static_cast<double>(files) / 1e6,
+              static_cast<double>(fs::file_size("CH2.NDX")) / 1e6);
+
+  int dev_null = open("/dev/null", O_WRONLY);
+  std::printf("%-30s %9s %9s %9s %9s %9s   (best of %d; peak resident MB)\n", "work", "ms",
+              "limit ms", "ratio", "peak MB", "limit MB", runs);
+
+  Timing startup = best_of(open_and_close);
+  Timing cat = best_of(read_seven_files);
+
+  cb::club_open();
+  Timing summary = best_of([&] { report_to(cb::ReportKind::kClubSummary, dev_null); });
+  print_line("club summary", summary, best_of(minimal_summary));
+
+  const cb::ChessTables& t = cb::chess_tables();
+  Timing ordered = best_of([&] { walk_three_fields(t.ch2); });
+  print_line("ordered walk, CH2, 3 fields", ordered, best_of([] { walk_three_fields(-1); }));
+
+  std::size_t analysis_bytes = 0;
+  Timing analysis = best_of(
+      [&] { analysis_bytes = report_to_file(cb::ReportKind::kClubAnalysis, "ANALYSIS.OUT"); });
+  char label[64];
+  std::snprintf(label, sizeof label, "club analysis (%.1f MB)",
+                static_cast<double>(analysis_bytes) / 1e6);
+  print_line(label, analysis, best_of([&] { read_and_write("LIMIT.OUT", analysis_bytes); }));
+
+  Timing reindex = best_of(reindex_club_games);
+  print_line("reindex, CH2 and CH3", reindex, best_of(minimal_reindex));
+  cb::close_all();
+
+  print_line("start-up, the seven files", startup, cat);
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("whole run: peak resident %.1f MB; the seven files %.1f MB\n",
+              static_cast<double>(usage.ru_maxrss) / 1024, static_cast<double>(files) / 1e6);
+
+  close(dev_null);
+  fs::current_path("/");
+  fs::remove_all(dir);
+  return sink_total != 0 ? 0 : 1;
+}
