@@ -267,9 +267,14 @@ class TmuxSession:
 def as_a_job(command, go_on):
     """The command as a job of a shell with job control: the kernel ignores a stop signal in a
     process group with no parent to report to. Once stopped, the shell brings it back to the
-    foreground (fg, which continues it with SIGCONT) when the file go_on appears."""
+    foreground (fg, which continues it with SIGCONT) when the file go_on appears. The shell
+    waits only while the job is stopped and for at most ten minutes, so a test that failed
+    before making go_on, or a program that was never stopped, leaves no shell polling behind
+    (a hung-up shell with job control outlives its tmux server)."""
     return "bash -c %s" % shlex.quote(
-        "set -m; %s; while [ ! -e %s ]; do sleep 0.05; done; fg" % (command, shlex.quote(go_on)))
+        "set -m; %s; end=$((SECONDS + 600)); "
+        "while [ ! -e %s ] && [ -n \"$(jobs -s)\" ] && [ $SECONDS -lt $end ]; do sleep 0.05; done; "
+        "fg" % (command, shlex.quote(go_on)))
 
 
 class Sent:
