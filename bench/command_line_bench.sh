@@ -6,15 +6,11 @@
 set -euo pipefail
 build=${1:-build}
 records=${2:-300000}
-for tool in "$build/bench/large_club" "$build/clubbook/core/clubbook"; do
-  [ -x "$tool" ] || { echo "build first: $tool is missing" >&2; exit 1; }
-done
-command -v hyperfine >/dev/null || { echo "needs hyperfine: apt-get install hyperfine" >&2; exit 1; }
+source "$(dirname "$0")/bench_tools.sh"
 club=$(mktemp -d "${TMPDIR:-/tmp}/cb_command_line_bench.XXXXXX")
 trap 'rm -rf "$club"' EXIT
 echo "building a club of $records games in $club ..."
 "$build/bench/large_club" "$club" "$records"
-clubbook=$(realpath "$build/clubbook/core/clubbook")
 hyperfine --warmup 1 --runs 5 \
   "$clubbook -C $club report club-summary > /dev/null" \
   "$clubbook -C $club report club-analysis > /dev/null" \

@@ -7,10 +7,7 @@
 set -euo pipefail
 build=${1:-build}
 records=${2:-300000}
-for tool in "$build/bench/large_club" "$build/clubbook/core/clubbook"; do
-  [ -x "$tool" ] || { echo "build first: $tool is missing" >&2; exit 1; }
-done
-command -v hyperfine >/dev/null || { echo "needs hyperfine: apt-get install hyperfine" >&2; exit 1; }
+source "$(dirname "$0")/bench_tools.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/cb_data_commands_bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 club="$work/club" empty="$work/empty" target="$work/target"
@@ -18,7 +15,6 @@ mkdir -p "$club" "$empty"
 echo "building a club of $records games in $club ..."
 "$build/bench/large_club" "$club" "$records"
 "$build/bench/large_club" "$empty" 0
-clubbook=$(realpath "$build/clubbook/core/clubbook")
 "$clubbook" -C "$club" export club > "$work/club.csv"
 echo "club.csv: $(wc -c < "$work/club.csv") bytes"
 hyperfine --warmup 1 --runs 5 \

@@ -11,11 +11,11 @@ import sys
 import time
 import unittest
 
-from harness import TIMEOUT, TmuxSession, cells_with_colours, scratch_copy
+from harness import TIMEOUT, cells_with_colours, scratch_copy
+from harness.clubbook import start_clubbook, wait_for_menu
 
 CLUBBOOK = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 2 else None
 DATA = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
-MENU_TITLE = " Korvane v3a -  Menu -  "
 BLACK, LIGHT_GREY = 0, 7  # an entry field's 0x70, in ANSI colour numbers
 TERMINALS = ("xterm-256color", "xterm", "tmux-256color", "linux")
 
@@ -23,11 +23,9 @@ TERMINALS = ("xterm-256color", "xterm", "tmux-256color", "linux")
 class CursorCell(unittest.TestCase):
     def session(self, term):
         directory = scratch_copy(DATA, "cb-cursor-cell-")
-        env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0") +
-               ":verify_asan_link_order=0"}
-        s = TmuxSession(CLUBBOOK, cwd=directory, env=env, term=term)
+        s = start_clubbook(CLUBBOOK, directory, clock=None, term=term)
         self.addCleanup(s.close)
-        s.wait_for(MENU_TITLE)
+        wait_for_menu(s)
         return s
 
     def cursor_cell(self, s, text):

@@ -14,11 +14,11 @@ import subprocess
 import sys
 import unittest
 
-from harness import TmuxSession, scratch_copy
+from harness import scratch_copy
+from harness.clubbook import start_clubbook, wait_for_menu
 
 CLUBBOOK = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 2 else None
 DATA = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
-MENU_TITLE = " Korvane v3a -  Menu -  "
 # The Debian python3 has the dbf and dbfread modules; the first python3 on PATH may not.
 DEBIAN_PYTHON = "/usr/bin/python3"
 READ_WITH_OTHER_READERS = """
@@ -83,17 +83,15 @@ class RecordsOnFile(unittest.TestCase):
         return scratch_copy(DATA, "cb-records-on-file-")
 
     def session(self, directory, clock):
-        env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0") +
-               ":verify_asan_link_order=0"}
-        s = TmuxSession(CLUBBOOK, cwd=directory, faketime=clock, env=env)
+        s = start_clubbook(CLUBBOOK, directory, clock=clock)
         self.addCleanup(s.close)
-        s.wait_for(MENU_TITLE)
+        wait_for_menu(s)
         return s
 
     def leave(self, s):
         """X leaves the browse; Esc at the main menu ends the program."""
         s.send("x")
-        s.wait_for(MENU_TITLE)
+        wait_for_menu(s)
         s.send("Escape")
         self.assertEqual(s.exit_code(), 0)
 

@@ -11,16 +11,17 @@ MENU_TITLE = " Korvane v3a -  Menu -  "
 PC_LIGHT_GREY = 7  # the highlight's background: attribute 0x70
 
 
-def start_clubbook(clubbook, directory, extra_env=None, after=None):
-    """clubbook in tmux in directory; after is a shell command run in the pane once it has
-    ended."""
+def start_clubbook(clubbook, directory, extra_env=None, after=None, clock=FAKE_TIME,
+                   term="tmux-256color"):
+    """clubbook in tmux in directory, with the clock fixed at clock (None: the real clock) and
+    the terminal type term; after is a shell command run in the pane once it has ended."""
     # faketime preloads its library ahead of a sanitizer build's runtime, which the runtime
     # would otherwise refuse.
     asan = os.environ.get("ASAN_OPTIONS", "detect_leaks=0")
     env = {"ASAN_OPTIONS": asan + ":verify_asan_link_order=0"}
     env.update(extra_env or {})
-    return TmuxSession(os.path.abspath(clubbook), cwd=directory, faketime=FAKE_TIME, env=env,
-                       after=after)
+    return TmuxSession(os.path.abspath(clubbook), cwd=directory, faketime=clock, env=env,
+                       after=after, term=term)
 
 
 def wait_for_menu(session, timeout=TIMEOUT):
