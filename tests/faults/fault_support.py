@@ -5,8 +5,10 @@ after the program."""
 import os
 import struct
 import subprocess
+import sys
+import time
 
-from harness import scratch_directory, wait_until
+from harness import Checks, scratch_directory, wait_until
 from harness.clubbook import FAKE_TIME, wait_for_menu
 
 # The Debian python3 has the dbf and dbfread modules; the first python3 on PATH may not.
@@ -156,3 +158,14 @@ def terminal_restored(session, modes_file):
         assert wanted in modes, "%s not set: %s" % (wanted, " ".join(modes))
     assert session.pane_info("alternate_on") == "0", "the alternate screen is still shown"
     assert session.pane_info("cursor_flag") == "1", "the cursor is hidden"
+
+
+def run_seeded(title, test):
+    """The main of a test of random moments: test(clubbook, data, tools_dir, seed) with the seed
+    from CB_FAULT_SEED or the clock, printed so that a failing run can be repeated."""
+    clubbook, data, tools_dir = sys.argv[1], sys.argv[2], sys.argv[3]
+    seed = int(os.environ.get("CB_FAULT_SEED", time.time()))
+    print("seed", seed)
+    checks = Checks()
+    checks.run(title, test, clubbook, data, tools_dir, seed)
+    return checks.finish()

@@ -16,8 +16,8 @@ import sys
 import time
 
 from fault_support import (INDEXES, count_from_length, dbf_dump_rows, dbfread_counts,
-                           index_dump_entries, store_check, table_header, tool)
-from harness import Checks, scratch_copy, wait_until
+                           index_dump_entries, run_seeded, store_check, table_header, tool)
+from harness import scratch_copy, wait_until
 from harness.clubbook import MENU_TITLE, start_clubbook, wait_for_menu
 
 KILLS = 20
@@ -142,14 +142,5 @@ def kills(clubbook, data, tools_dir, seed):
           "%d left an index behind the table" % (len(delays), total, uncounted, behind))
 
 
-def main():
-    clubbook, data, tools_dir = sys.argv[1], sys.argv[2], sys.argv[3]
-    seed = int(os.environ.get("CB_FAULT_SEED", time.time()))
-    print("seed", seed)
-    checks = Checks()
-    checks.run("kill -9 during appends", kills, clubbook, data, tools_dir, seed)
-    return checks.finish()
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_seeded("kill -9 during appends", kills))

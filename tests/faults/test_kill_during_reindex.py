@@ -15,8 +15,8 @@ import subprocess
 import sys
 import time
 
-from fault_support import INDEXES, index_dump_entries, run, store_check, tool
-from harness import Checks, scratch_copy
+from fault_support import INDEXES, index_dump_entries, run, run_seeded, store_check, tool
+from harness import scratch_copy
 
 KILLS = 24
 EARLY_DELAYS = (0.0, 0.005, 0.02, 0.05)
@@ -73,14 +73,5 @@ def kills(clubbook, data, tools_dir, seed):
           "next open" % (len(delays), rounds, found_damaged))
 
 
-def main():
-    clubbook, data, tools_dir = sys.argv[1], sys.argv[2], sys.argv[3]
-    seed = int(os.environ.get("CB_FAULT_SEED", time.time()))
-    print("seed", seed)
-    checks = Checks()
-    checks.run("kill -9 during Reindex", kills, clubbook, data, tools_dir, seed)
-    return checks.finish()
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_seeded("kill -9 during Reindex", kills))
