@@ -71,20 +71,18 @@ bool small_grade_chars(double value, char* out) {
   if (!(value > -kSmallWholeLimit && value < kSmallWholeLimit)) return false;
   auto whole = static_cast<std::int32_t>(value);
   if (whole != value) return false;
-  bool negative = whole < 0;  // -0.0 shows as 0, as in grade_chars
-  std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(whole) : whole;
-  char digits[10];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (count + (negative ? 1 : 0) > kGradeWidth) {
+  // At most four characters: 9999 down to -999; anything wider is stars.
+  if (whole > 9999 || whole < -999) {
     std::memset(out, '*', kGradeWidth);
     return true;
   }
+  bool negative = whole < 0;  // -0.0 shows as 0, as in grade_chars
+  int magnitude = negative ? -whole : whole;
   int at = kGradeWidth;
-  for (int i = 0; i < count; ++i) out[--at] = digits[i];
+  do {
+    out[--at] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
   if (negative) out[--at] = '-';
   while (at > 0) out[--at] = ' ';
   return true;

@@ -161,13 +161,14 @@ struct Layout {
   const char* name;
   bool club;
   bool printer;
-  int width;  // 0: as wide as the line
+  int width;  // 0 or below: the line's length plus this
   bool fits;  // the line goes into the window
 };
 constexpr Layout kLayouts[] = {
     {"club, printer", true, true, 132, true},      {"club, screen", true, false, 80, true},
     {"personal, printer", false, true, 121, true}, {"personal, screen", false, false, 80, true},
     {"club, narrow window", true, true, 100, false}, {"line ending at the edge", false, false, 0, true},
+    {"one column short", false, true, -1, false},
 };
 
 // Where the line ends when each field shows its full width.
@@ -185,7 +186,7 @@ void expect_plan_matches(const std::vector<std::string>& records, Record& r, std
                          const std::string& what, int sound_records) {
   for (const Layout& l : kLayouts) {
     GameLinePieces pieces = l.club ? club_line(r, l.printer) : personal_line(r, l.printer);
-    int width = l.width > 0 ? l.width : line_end(pieces);
+    int width = l.width > 0 ? l.width : line_end(pieces) + l.width;
     Stream general = run_lines(records, r, pieces, movement, width, false);
     Stream planned = run_lines(records, r, pieces, movement, width, true);
     EXPECT_EQ(planned.bytes, general.bytes) << what << ", " << l.name;
