@@ -36,10 +36,10 @@ void print_column_headings(ReportState& state) {
 GameLinePieces game_line_pieces(const ReportState& state, const ClubSpans& f) {
   using enum GamePieceKind;
   GameLinePieces pieces = {
-      {kField, 1, 0, f.player, {}},      {kDate, 5, 0, f.date, chess_tables().club.date},
-      {kField, -1, 1, f.game_no, {}},    {kField, -1, 2, f.event, {}},
-      {kField, -1, 1, f.white, {}},      {kField, -1, 1, f.black, {}},
-      {kField, -1, 1, f.grade, {}},      {kResult, -1, 2, f.result, {}},
+      {kField, 1, 0, f.player, {}},   {kDate, 5, 0, f.date, chess_tables().club.date},
+      {kField, -1, 1, f.game_no, {}}, {kField, -1, 2, f.event, {}},
+      {kField, -1, 1, f.white, {}},   {kField, -1, 1, f.black, {}},
+      {kField, -1, 1, f.grade, {}},   {kResult, -1, 2, f.result, {}},
       {kField, -1, 5, f.moves, {}},
   };
   if (state.settings.device == kDevicePrinter) {

@@ -13,7 +13,7 @@ namespace cb {
 
 namespace {
 
-constexpr int kDateShown = 6;   // DDMMYY
+constexpr int kDateShown = 6;    // DDMMYY
 constexpr int kNumberShown = 4;  // the grade format of the movement and the total
 constexpr std::string_view kInputError = "xxx";
 constexpr std::string_view kNoMovement = "----";

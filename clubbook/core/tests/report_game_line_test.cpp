@@ -85,11 +85,12 @@ class Record {
 // The game lines of the two analysis reports, as they lay them out.
 GameLinePieces club_line(const Record& r, bool printer) {
   using enum GamePieceKind;
-  GameLinePieces p = {{kField, 1, 0, r.span(kPlayer), {}},   {kDate, 5, 0, r.span(kDateField), {}},
-                      {kField, -1, 1, r.span(kGameNo), {}},  {kField, -1, 2, r.span(kEvent), {}},
-                      {kField, -1, 1, r.span(kWhite), {}},   {kField, -1, 1, r.span(kBlack), {}},
-                      {kField, -1, 1, r.span(kGrade), {}},   {kResult, -1, 2, r.span(kResultField), {}},
-                      {kField, -1, 5, r.span(kMoves), {}}};
+  GameLinePieces p = {
+      {kField, 1, 0, r.span(kPlayer), {}},  {kDate, 5, 0, r.span(kDateField), {}},
+      {kField, -1, 1, r.span(kGameNo), {}}, {kField, -1, 2, r.span(kEvent), {}},
+      {kField, -1, 1, r.span(kWhite), {}},  {kField, -1, 1, r.span(kBlack), {}},
+      {kField, -1, 1, r.span(kGrade), {}},  {kResult, -1, 2, r.span(kResultField), {}},
+      {kField, -1, 5, r.span(kMoves), {}}};
   if (printer) {
     p.push_back({kField, -1, 3, r.span(kName), {}});
     p.push_back({kField, -1, 1, r.span(kNotes), {}});
@@ -102,10 +103,11 @@ GameLinePieces club_line(const Record& r, bool printer) {
 
 GameLinePieces personal_line(const Record& r, bool printer) {
   using enum GamePieceKind;
-  GameLinePieces p = {{kDate, 1, 0, r.span(kDateField), {}},     {kField, -1, 1, r.span(kGameNo), {}},
-                      {kField, -1, 2, r.span(kEvent), {}},  {kField, -1, 1, r.span(kWhite), {}},
-                      {kField, -1, 1, r.span(kBlack), {}},  {kField, -1, 1, r.span(kGrade), {}},
-                      {kResult, -1, 2, r.span(kResultField), {}}, {kField, -1, 4, r.span(kMoves), {}}};
+  GameLinePieces p = {
+      {kDate, 1, 0, r.span(kDateField), {}},      {kField, -1, 1, r.span(kGameNo), {}},
+      {kField, -1, 2, r.span(kEvent), {}},        {kField, -1, 1, r.span(kWhite), {}},
+      {kField, -1, 1, r.span(kBlack), {}},        {kField, -1, 1, r.span(kGrade), {}},
+      {kResult, -1, 2, r.span(kResultField), {}}, {kField, -1, 4, r.span(kMoves), {}}};
   if (printer) {
     p.push_back({kField, -1, 6, r.span(kNotes), {}});
     p.push_back({kField, -1, 1, r.span(kGrade), {}});
@@ -152,8 +154,8 @@ Stream run_lines(const std::vector<std::string>& records, Record& r, const GameL
       write_game_line(pieces, state, outcome);
     }
   }
-  out.bytes = b.stdout_bytes + "@" + std::to_string(window_row()) + "," +
-              std::to_string(window_column());
+  out.bytes =
+      b.stdout_bytes + "@" + std::to_string(window_row()) + "," + std::to_string(window_column());
   return out;
 }
 
@@ -165,9 +167,12 @@ struct Layout {
   bool fits;  // the line goes into the window
 };
 constexpr Layout kLayouts[] = {
-    {"club, printer", true, true, 132, true},      {"club, screen", true, false, 80, true},
-    {"personal, printer", false, true, 121, true}, {"personal, screen", false, false, 80, true},
-    {"club, narrow window", true, true, 100, false}, {"line ending at the edge", false, false, 0, true},
+    {"club, printer", true, true, 132, true},
+    {"club, screen", true, false, 80, true},
+    {"personal, printer", false, true, 121, true},
+    {"personal, screen", false, false, 80, true},
+    {"club, narrow window", true, true, 100, false},
+    {"line ending at the edge", false, false, 0, true},
     {"one column short", false, true, -1, false},
 };
 
@@ -241,11 +246,27 @@ TEST(GameLinePlanTest, OddRecordsPrintAsThroughTheirPieces) {
       {"a control byte", kEvent, "Guild\tford", true},
       {"NUL in the player", kPlayer, std::string("\0 7", 3), false},
       {"NUL in the name", kName, std::string("Eve\0Grant", 9), false},
-      {"NUL at the date's start", kDateField, std::string("\0" "9910523", 8), false},
-      {"NUL in the date", kDateField, std::string("1991\0" "523", 8), false},
+      {"NUL at the date's start", kDateField,
+       std::string("\0"
+                   "9910523",
+                   8),
+       false},
+      {"NUL in the date", kDateField,
+       std::string("1991\0"
+                   "523",
+                   8),
+       false},
       {"NUL in the event", kEvent, std::string("Guild\0", 6), false},
-      {"NUL in the grade", kGrade, std::string(" 1\0" "0", 4), false},
-      {"NUL in the result", kResultField, std::string("1\0" "0", 3), false},
+      {"NUL in the grade", kGrade,
+       std::string(" 1\0"
+                   "0",
+                   4),
+       false},
+      {"NUL in the result", kResultField,
+       std::string("1\0"
+                   "0",
+                   3),
+       false},
       {"NUL in the moves", kMoves, std::string("\0\0", 2), false},
       {"NUL ending the notes", kNotes, std::string("mate\0\0\0\0\0\0", 10), false},
   };
@@ -301,12 +322,34 @@ TEST(GameLinePlanTest, RandomRecordsPrintAsThroughTheirPieces) {
 // The small whole numbers are written as the general conversion writes them, and no other value
 // is taken.
 TEST(SmallGradeChars, AreTheGradeCharsOfSmallWholeNumbers) {
-  std::vector<double> values = {0.0,     -0.0,    1,      -1,     9,      -9,    99,    -99,
-                                999,     -999,    1000,   -1000,  9999,   10000, 12345, -123456,
-                                999999999, -999999999, 1e9,  -1e9,   0.5,    -0.5,  140.25, 1e15,
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1,
+                                -1,
+                                9,
+                                -9,
+                                99,
+                                -99,
+                                999,
+                                -999,
+                                1000,
+                                -1000,
+                                9999,
+                                10000,
+                                12345,
+                                -123456,
+                                999999999,
+                                -999999999,
+                                1e9,
+                                -1e9,
+                                0.5,
+                                -0.5,
+                                140.25,
+                                1e15,
                                 std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN(), 4e-320};
+                                std::numeric_limits<double>::quiet_NaN(),
+                                4e-320};
   std::mt19937_64 random(4);
   for (int n = 0; n < 20000; ++n) {
     double magnitude = std::pow(10.0, static_cast<double>(random() % 11));

@@ -125,9 +125,13 @@ TEST_F(HandleOutputMoveTest, AMoveAndATextAreTheMoveThenTheTextAndAShortPairIsOn
 TEST_F(HandleOutputMoveTest, RandomMovesAndTextsAreTheMoveThenTheText) {
   std::mt19937 random(16);
   for (int n = 0; n < 3000; ++n) {
-    MoveCase c{"random", static_cast<int>(random() % 8), static_cast<int>(random() % 130),
-               static_cast<int>(random() % 8), static_cast<int>(random() % 130),
-               static_cast<int>(random() % 520), false};
+    MoveCase c{"random",
+               static_cast<int>(random() % 8),
+               static_cast<int>(random() % 130),
+               static_cast<int>(random() % 8),
+               static_cast<int>(random() % 130),
+               static_cast<int>(random() % 520),
+               false};
     SCOPED_TRACE(::testing::Message() << c.head_row << "," << c.head_col << " -> " << c.row << ","
                                       << c.col << " +" << c.length);
     expect_same(c);
