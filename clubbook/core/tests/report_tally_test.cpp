@@ -74,6 +74,8 @@ TEST(PlainNumber, IsTheGeneralReadingOfPlainNumericFields) {
        false},
   };
   for (const Case& c : cases) expect_plain_reading(c.field, c.plain);
+  // past the characters the general reading reads
+  expect_plain_reading(std::string(50, ' ') + "5", false);
   expect_plain_reading("19910523", false, 'D');
   EXPECT_FALSE(plain_number(FieldSpan{}, nullptr));
 }
