@@ -13,6 +13,7 @@
 
 #include "clubbook/core/report_game_line.h"
 #include "clubbook/core/report_write.h"
+#include "clubbook/core/tests/report_test_support.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"
 #include "clubbook/ui/window.h"
@@ -117,19 +118,6 @@ GameLinePieces personal_line(const Record& r, bool printer) {
   return p;
 }
 
-// A report window on standard output, collected.
-HeadlessBackend& start_window(int width) {
-  auto backend = std::make_unique<HeadlessBackend>(false);
-  HeadlessBackend& b = *backend;
-  platform_start(std::move(backend));
-  windows_reset();
-  windows_init(5, 0, 0);
-  window_define(1, 0, 23, 120);
-  window_set_width(width);
-  window_output_handle(1);
-  return b;
-}
-
 struct Stream {
   std::string bytes;
   int planned = 0;  // lines the plan made
@@ -139,7 +127,7 @@ struct Stream {
 // stream ends with the write position.
 Stream run_lines(const std::vector<std::string>& records, Record& r, const GameLinePieces& pieces,
                  std::int16_t movement, int width, bool with_plan) {
-  HeadlessBackend& b = start_window(width);
+  HeadlessBackend& b = start_report_window(width);
   window_move_to(2, 7);
   ReportState state;
   state.settings.movement = movement;
@@ -322,34 +310,17 @@ TEST(GameLinePlanTest, RandomRecordsPrintAsThroughTheirPieces) {
 // The small whole numbers are written as the general conversion writes them, and no other value
 // is taken.
 TEST(SmallGradeChars, AreTheGradeCharsOfSmallWholeNumbers) {
-  std::vector<double> values = {0.0,
-                                -0.0,
-                                1,
-                                -1,
-                                9,
-                                -9,
-                                99,
-                                -99,
-                                999,
-                                -999,
-                                1000,
-                                -1000,
-                                9999,
-                                10000,
-                                12345,
-                                -123456,
-                                999999999,
-                                -999999999,
-                                1e9,
-                                -1e9,
-                                0.5,
-                                -0.5,
-                                140.25,
-                                1e15,
-                                std::numeric_limits<double>::infinity(),
-                                -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN(),
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> values = {-0.0,  0.5,  -0.5, 140.25, 1e9,
+                                -1e9,  1e15, inf,  -inf,   std::numeric_limits<double>::quiet_NaN(),
                                 4e-320};
+  // each edge of the four places and of the reach, and one on either side of it
+  for (double edge : {0.0, 9.0, 99.0, 999.0, 9999.0, 999999999.0}) {
+    for (double near : {edge - 1, edge, edge + 1}) {
+      values.push_back(near);
+      values.push_back(-near);
+    }
+  }
   std::mt19937_64 random(4);
   for (int n = 0; n < 20000; ++n) {
     double magnitude = std::pow(10.0, static_cast<double>(random() % 11));
