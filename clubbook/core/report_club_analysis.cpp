@@ -4,7 +4,6 @@
 #include "clubbook/core/report_blocks.h"
 #include "clubbook/core/report_frame.h"
 #include "clubbook/core/report_game_columns.h"
-#include "clubbook/core/report_line.h"
 #include "clubbook/core/report_runs.h"
 #include "clubbook/core/report_scan.h"
 #include "clubbook/core/report_tally.h"
@@ -34,27 +33,24 @@ void print_column_headings(ReportState& state) {
     write_text(same_line(kPrinterColumn), " --------------- ----------  opp   +-  TOTAL");
 }
 
-void print_game_line(ReportState& state, const ClubSpans& f, GameOutcome outcome) {
-  ReportLine line;
-  line.field(line.next_line(1), f.player);
-  ++state.line_counter;
-  line.game_date(line.same_line(5), chess_tables().club.date, f.date);
-  line.field(line.after_blanks(1), f.game_no);
-  line.field(line.after_blanks(2), f.event);
-  line.field(line.after_blanks(1), f.white);
-  line.field(line.after_blanks(1), f.black);
-  line.field(line.after_blanks(1), f.grade);
-  put_result_column(line, line.after_blanks(2), f.result, outcome);
-  line.field(line.after_blanks(5), f.moves);
+GameLinePieces game_line_pieces(const ReportState& state, const ClubSpans& f) {
+  using enum GamePieceKind;
+  GameLinePieces pieces = {
+      {kField, 1, 0, f.player, {}},   {kDate, 5, 0, f.date, chess_tables().club.date},
+      {kField, -1, 1, f.game_no, {}}, {kField, -1, 2, f.event, {}},
+      {kField, -1, 1, f.white, {}},   {kField, -1, 1, f.black, {}},
+      {kField, -1, 1, f.grade, {}},   {kResult, -1, 2, f.result, {}},
+      {kField, -1, 5, f.moves, {}},
+  };
   if (state.settings.device == kDevicePrinter) {
-    line.field(line.after_blanks(3), f.name);
-    line.field(line.after_blanks(1), f.notes);
-    put_grade_calculation(line, state, f.grade, outcome);
+    pieces.push_back({kField, -1, 3, f.name, {}});
+    pieces.push_back({kField, -1, 1, f.notes, {}});
+    add_grade_calculation(pieces, f.grade);
   }
-  line.write();
+  return pieces;
 }
 
-void count_game(ReportState& state, const ClubSpans& f) {
+void count_game(ReportState& state, GameLine& line, const ClubSpans& f) {
   if (!state.first_group) {
     state.first_group = true;
     print_column_headings(state);
@@ -64,7 +60,8 @@ void count_game(ReportState& state, const ClubSpans& f) {
     print_column_headings(state);
   }
   GameOutcome outcome = tally_game(state, f.result, f.grade);
-  print_game_line(state, f, outcome);
+  ++state.line_counter;
+  line.write(state, outcome);
   page_check(state);
 }
 
@@ -77,7 +74,8 @@ void run_club_analysis(const ReportRequest& request) {
       state, {"CHESS CLUB ANALYSIS", "--------------------", "From Player No ", "To Player No "});
   const ChessTables& t = chess_tables();
   ClubSpans spans = club_spans(t.club);
-  range_scan(state, {t.chess2, t.ch2, t.club.player}, [&] { count_game(state, spans); });
+  GameLine line(game_line_pieces(state, spans), state.settings);
+  range_scan(state, {t.chess2, t.ch2, t.club.player}, [&] { count_game(state, line, spans); });
   print_totals_block(state, TotalsForm::kClosing);
   report_end(state);
 }

@@ -16,26 +16,10 @@ ClubSpans club_spans(const ClubFields& f) {
   return spans;
 }
 
-void put_result_column(ReportLine& line, ReportPlace place, FieldSpan result, GameOutcome outcome) {
-  if (outcome == GameOutcome::kError) {
-    line.put(place, "xxx");
-  } else {
-    line.field(place, result);
-  }
-}
-
-void put_grade_calculation(ReportLine& line, const ReportState& state, FieldSpan grade,
-                           GameOutcome outcome) {
-  line.field(line.after_blanks(1), grade);
-  double movement = state.settings.movement;
-  if (outcome == GameOutcome::kWin) {
-    line.grade(line.after_blanks(1), movement);
-  } else if (outcome == GameOutcome::kLoss) {
-    line.grade(line.after_blanks(1), -movement);
-  } else {
-    line.put(line.after_blanks(1), "----");
-  }
-  line.grade(line.after_blanks(1), state.tallies.gradings_total);
+void add_grade_calculation(GameLinePieces& pieces, FieldSpan grade) {
+  pieces.push_back({GamePieceKind::kField, -1, 1, grade, {}});
+  pieces.push_back({GamePieceKind::kMovement, -1, 1, {}, {}});
+  pieces.push_back({GamePieceKind::kTotal, -1, 1, {}, {}});
 }
 
 }  // namespace cb

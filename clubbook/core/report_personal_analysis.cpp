@@ -4,7 +4,6 @@
 #include "clubbook/core/report_blocks.h"
 #include "clubbook/core/report_frame.h"
 #include "clubbook/core/report_game_columns.h"
-#include "clubbook/core/report_line.h"
 #include "clubbook/core/report_runs.h"
 #include "clubbook/core/report_scan.h"
 #include "clubbook/core/report_tally.h"
@@ -26,27 +25,29 @@ void print_column_headings(ReportState& state) {
   if (printer) write_text(same_line(kPrinterColumn), "---------- opp   +-    TOTAL");
 }
 
-void print_game_line(ReportState& state, const GameSpans& f, GameOutcome outcome) {
-  ReportLine line;
-  line.game_date(line.next_line(1), chess_tables().personal.date, f.date);
-  ++state.line_counter;
-  line.field(line.after_blanks(1), f.game_no);
-  line.field(line.after_blanks(2), f.event);
-  line.field(line.after_blanks(1), f.white);
-  line.field(line.after_blanks(1), f.black);
-  line.field(line.after_blanks(1), f.grade);
-  put_result_column(line, line.after_blanks(2), f.result, outcome);
-  line.field(line.after_blanks(4), f.moves);
+GameLinePieces game_line_pieces(const ReportState& state, const GameSpans& f) {
+  using enum GamePieceKind;
+  GameLinePieces pieces = {
+      {kDate, 1, 0, f.date, chess_tables().personal.date},
+      {kField, -1, 1, f.game_no, {}},
+      {kField, -1, 2, f.event, {}},
+      {kField, -1, 1, f.white, {}},
+      {kField, -1, 1, f.black, {}},
+      {kField, -1, 1, f.grade, {}},
+      {kResult, -1, 2, f.result, {}},
+      {kField, -1, 4, f.moves, {}},
+  };
   if (state.settings.device == kDevicePrinter) {
-    line.field(line.after_blanks(6), f.notes);
-    put_grade_calculation(line, state, f.grade, outcome);
+    pieces.push_back({kField, -1, 6, f.notes, {}});
+    add_grade_calculation(pieces, f.grade);
   }
-  line.write();
+  return pieces;
 }
 
-void count_game(ReportState& state, const GameSpans& f) {
+void count_game(ReportState& state, GameLine& line, const GameSpans& f) {
   GameOutcome outcome = tally_game(state, f.result, f.grade);
-  print_game_line(state, f, outcome);
+  ++state.line_counter;
+  line.write(state, outcome);
   page_check(state);
 }
 
@@ -62,7 +63,8 @@ void run_personal_analysis(const ReportRequest& request) {
   range_scan_position(order, state.settings);
   print_column_headings(state);
   GameSpans spans = game_spans(t.personal);
-  range_scan_walk(state, order, [&] { count_game(state, spans); });
+  GameLine line(game_line_pieces(state, spans), state.settings);
+  range_scan_walk(state, order, [&] { count_game(state, line, spans); });
   print_totals_block(state, TotalsForm::kClosing);
   report_end(state);
 }

@@ -6,6 +6,7 @@ set(CB_CORE_REPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/report_club_summary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_frame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_game_columns.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_game_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_personal_analysis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_personal_summary.cpp
@@ -20,6 +21,8 @@ set(CB_CORE_REPORT_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/report_streams_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/report_actions_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/report_line_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/report_game_line_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/report_tally_test.cpp
 )
 
 # The expected report streams are kept in step with the layouts that make_expected.py encodes.

@@ -15,6 +15,7 @@ constexpr int kCountWidth = 3;
 constexpr int kGradeWidth = 4;
 constexpr int kTotalWidth = 5;
 constexpr int kFieldTextLimit = 256;  // as many characters as field_text would copy
+constexpr double kSmallWholeLimit = 1e9;
 
 }  // namespace
 
@@ -64,6 +65,27 @@ std::string_view game_date_chars(FieldSpan date, char* out) {
 
 std::string_view grade_chars(double value) {
   return double_to_text(value, kGradeWidth, 0);
+}
+
+bool small_grade_chars(double value, char* out) {
+  if (!(value > -kSmallWholeLimit && value < kSmallWholeLimit)) return false;
+  auto whole = static_cast<std::int32_t>(value);
+  if (whole != value) return false;
+  // At most four characters: 9999 down to -999; anything wider is stars.
+  if (whole > 9999 || whole < -999) {
+    std::memset(out, '*', kGradeWidth);
+    return true;
+  }
+  bool negative = whole < 0;  // -0.0 shows as 0, as in grade_chars
+  int magnitude = negative ? -whole : whole;
+  int at = kGradeWidth;
+  do {
+    out[--at] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) out[--at] = '-';
+  while (at > 0) out[--at] = ' ';
+  return true;
 }
 
 void write_field(ReportPlace place, FieldRef field) {

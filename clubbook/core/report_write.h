@@ -31,6 +31,9 @@ std::string_view span_chars(FieldSpan span);
 // game_date_chars of a date field 8 wide, written into out (6 characters).
 std::string_view game_date_chars(FieldSpan date, char* out);
 std::string_view grade_chars(double value);
+// grade_chars of a whole number below 10^9 in magnitude, written into out (4 characters);
+// false for any other value.
+bool small_grade_chars(double value, char* out);
 
 void write_text(ReportPlace place, const char* text);
 // The field's stored characters in its full width.

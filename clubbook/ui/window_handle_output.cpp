@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kBlankPiece = 80;
 constexpr char kFormFeed = 0x0C;
+constexpr int kRunRoom = 512;  // a report line with its line break and leading blanks
 
 }  // namespace
 
@@ -36,6 +37,33 @@ void handle_output_move(Window& w, int row, int col) {
     handle_output_bytes(w, blanks, piece);
     w.write_col += piece;
   }
+}
+
+// The bytes handle_output_move sends, gathered in front of the text: a form feed, the line
+// breaks, the blanks (one piece of them at most). A longer move or text goes the general way.
+void handle_output_text(Window& w, int row, int col, const char* text, int count) {
+  bool back = row < w.write_row || (row == w.write_row && col < w.write_col);
+  int from_row = back ? 0 : w.write_row;
+  int from_col = back ? 0 : w.write_col;
+  int breaks = row - from_row;
+  int blanks = breaks > 0 ? col : std::max(col - from_col, 0);
+  int move = (back ? 1 : 0) + 2 * breaks + blanks;
+  if (row < 0 || col < 0 || breaks > kRunRoom || blanks > kBlankPiece || count < 0 ||
+      move + count > kRunRoom) {
+    handle_output_move(w, row, col);
+    handle_output_bytes(w, text, count);
+    return;
+  }
+  char run[kRunRoom];
+  char* at = run;
+  if (back) *at++ = kFormFeed;
+  for (int i = 0; i < breaks; ++i, at += 2) std::memcpy(at, "\r\n", 2);
+  std::memset(at, ' ', static_cast<std::size_t>(blanks));
+  at += blanks;
+  if (count > 0) std::memcpy(at, text, static_cast<std::size_t>(count));
+  handle_output_bytes(w, run, move + count);
+  w.write_row = row;
+  w.write_col = col;  // not a move back: col is at or after the head's column
 }
 
 void window_form_feed() {

@@ -11,5 +11,7 @@ namespace cb {
 // then CR LF per row and blanks in pieces of at most 80.
 void handle_output_move(Window& w, int row, int col);
 void handle_output_bytes(const Window& w, const char* bytes, int count);
+// handle_output_move and then the bytes; a short move and text go to the handle as one run.
+void handle_output_text(Window& w, int row, int col, const char* text, int count);
 
 }  // namespace cb

@@ -48,8 +48,7 @@ void window_write_text(int row, int col, const char* text, int length) {
       if (row >= w->height) row %= w->height;
       screen_write_cells(w->top + row, w->left + col, text, piece, w->text_attribute);
     } else {
-      window_move_to(row, col);
-      handle_output_bytes(*w, text, piece);
+      handle_output_text(*w, row, col, text, piece);
     }
     col += piece;
     text += piece;

@@ -10,6 +10,7 @@
 
 #include "clubbook/core/report_line.h"
 #include "clubbook/core/report_write.h"
+#include "clubbook/core/tests/report_test_support.h"
 #include "clubbook/expr/convert.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"
@@ -33,14 +34,7 @@ struct LineCase {
 
 // A report window on standard output, collected; the head moved to a place.
 HeadlessBackend& start_window(ReportPlace head, int width) {
-  auto backend = std::make_unique<HeadlessBackend>(false);
-  HeadlessBackend& b = *backend;
-  platform_start(std::move(backend));
-  windows_reset();
-  windows_init(5, 0, 0);
-  window_define(1, 0, 23, 120);
-  window_set_width(width);
-  window_output_handle(1);
+  HeadlessBackend& b = start_report_window(width);
   window_move_to(head.row, head.col);
   b.stdout_bytes.clear();
   return b;

@@ -83,6 +83,18 @@ bool digits_at(const std::string& s, std::size_t at, const char* shape) {
 
 }  // namespace
 
+HeadlessBackend& start_report_window(int width) {
+  auto backend = std::make_unique<HeadlessBackend>(false);
+  HeadlessBackend& b = *backend;
+  platform_start(std::move(backend));
+  windows_reset();
+  windows_init(5, 0, 0);
+  window_define(1, 0, 23, 120);
+  window_set_width(width);
+  window_output_handle(1);
+  return b;
+}
+
 std::string report_test_file(const std::string& name) {
   return std::string(CORE_TEST_DIR) + "/reports/" + name;
 }

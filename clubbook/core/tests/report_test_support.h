@@ -74,6 +74,10 @@ class ReportTest : public ::testing::Test {
   ReportBackend* backend_ = nullptr;
 };
 
+// A fresh headless platform and a report window of the width whose writes go to standard
+// output, collected in the backend's stdout_bytes.
+HeadlessBackend& start_report_window(int width);
+
 // Replaces the notice line, the date and the time of each heading with {NOTICE}, DD/MM/YY and
 // HH:MM:SS after checking their shape; a heading of another shape is left as it is.
 std::string masked_heading(const std::string& stream);

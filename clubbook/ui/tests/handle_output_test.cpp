@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "clubbook/ui/tests/ui_test_support.h"
 #include "clubbook/ui/window.h"
+#include "clubbook/ui/window_handle_output.h"
 
 namespace cb::test {
 namespace {
@@ -48,6 +53,89 @@ TEST_F(HandleOutputTest, BlanksGoOutInPiecesOfAtMost80) {
   EXPECT_EQ(stream(), std::string(200, ' ') + "x");
   EXPECT_EQ(backend().chunks, (std::vector<std::string>{std::string(80, ' '), std::string(80, ' '),
                                                         std::string(40, ' '), "x"}));
+}
+
+// A move and a text sent together are the bytes of the move and then the text, with the print
+// head left where the move leaves it; a short move and text go to the handle in one write.
+struct MoveCase {
+  const char* name;
+  int head_row, head_col;  // where the print head stands
+  int row, col;            // where the text goes
+  int length;              // of the text
+  bool one_write;
+};
+
+class HandleOutputMoveTest : public HandleOutputTest {
+ protected:
+  struct Sent {
+    std::string bytes;
+    std::size_t writes;
+    int row, col;
+  };
+  void SetUp() override {
+    HandleOutputTest::SetUp();
+    report_window(250);
+  }
+  Sent send(const MoveCase& c, bool together) {
+    Window& w = *window_current_record();
+    w.write_row = c.head_row;
+    w.write_col = c.head_col;
+    backend().chunks.clear();
+    backend().stdout_bytes.clear();
+    std::string text(static_cast<std::size_t>(c.length), 'x');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+    if (together) {
+      handle_output_text(w, c.row, c.col, text.data(), c.length);
+    } else {
+      handle_output_move(w, c.row, c.col);
+      handle_output_bytes(w, text.data(), c.length);
+    }
+    return {stream(), backend().chunks.size(), w.write_row, w.write_col};
+  }
+  void expect_same(const MoveCase& c) {
+    Sent apart = send(c, false);
+    Sent together = send(c, true);
+    EXPECT_EQ(together.bytes, apart.bytes) << c.name;
+    EXPECT_EQ(together.row, apart.row) << c.name;
+    EXPECT_EQ(together.col, apart.col) << c.name;
+    if (c.one_write) {
+      EXPECT_EQ(together.writes, 1u) << c.name;
+    }
+  }
+};
+
+TEST_F(HandleOutputMoveTest, AMoveAndATextAreTheMoveThenTheTextAndAShortPairIsOneWrite) {
+  const std::vector<MoveCase> cases = {
+      {"a report line on the next line", 3, 117, 4, 0, 117, true},
+      {"after blanks on the next line", 3, 40, 4, 10, 60, true},
+      {"further on the same line", 3, 10, 3, 30, 20, true},
+      {"where the head stands", 3, 10, 3, 10, 5, true},
+      {"an earlier column: form feed", 3, 10, 3, 5, 5, true},
+      {"an earlier row: form feed, rows, blanks", 6, 10, 2, 4, 30, true},
+      {"several rows down", 0, 0, 30, 7, 10, true},
+      {"80 blanks", 3, 0, 3, 80, 5, true},
+      {"81 blanks go in pieces", 3, 0, 3, 81, 5, false},
+      {"more line breaks than the room", 0, 0, 300, 0, 10, false},
+      {"a text longer than the room", 0, 0, 1, 0, 600, false},
+      {"no text: only the move", 2, 3, 4, 5, 0, true},
+  };
+  for (const MoveCase& c : cases) expect_same(c);
+}
+
+TEST_F(HandleOutputMoveTest, RandomMovesAndTextsAreTheMoveThenTheText) {
+  std::mt19937 random(16);
+  for (int n = 0; n < 3000; ++n) {
+    MoveCase c{"random",
+               static_cast<int>(random() % 8),
+               static_cast<int>(random() % 130),
+               static_cast<int>(random() % 8),
+               static_cast<int>(random() % 130),
+               static_cast<int>(random() % 520),
+               false};
+    SCOPED_TRACE(::testing::Message() << c.head_row << "," << c.head_col << " -> " << c.row << ","
+                                      << c.col << " +" << c.length);
+    expect_same(c);
+  }
 }
 
 TEST_F(HandleOutputTest, AWrappingWriteBreaksTheLineButAWriteEndingAtTheEdgeDoesNot) {
