@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <utility>
+#include <vector>
 
 #include "clubbook/platform/console.h"
 #include "clubbook/platform/printer.h"
@@ -23,7 +23,8 @@ struct PlatformState {
   TerminateHandler on_terminate;
   VideoMemory video;
   CursorState cursor;
-  std::map<int, ByteSink> redirected;  // handles whose bytes go to a sink
+  // Handles whose bytes go to a sink: one or two at a time, looked up for every write.
+  std::vector<std::pair<int, ByteSink>> redirected;
 };
 
 PlatformState& state() {
@@ -145,8 +146,9 @@ void platform_beep() {
 
 long handle_write(int handle, const void* bytes, std::size_t count) {
   if (count == 0) return 0;
-  auto redirect = state().redirected.find(handle);
-  if (redirect != state().redirected.end()) return redirect->second(bytes, count);
+  for (auto& [redirected, sink] : state().redirected) {
+    if (redirected == handle) return sink(bytes, count);
+  }
   if (handle == kHandlePrinter) return printer_write(bytes, count);
   if (handle == kHandleStdout) {
     Backend* b = state().backend.get();
@@ -161,13 +163,15 @@ long handle_write(int handle, const void* bytes, std::size_t count) {
 }
 
 ByteSink handle_redirect(int handle, ByteSink sink) {
-  std::map<int, ByteSink>& redirected = state().redirected;
+  auto& redirected = state().redirected;
   ByteSink previous;
-  if (auto at = redirected.find(handle); at != redirected.end()) {
+  auto at = std::find_if(redirected.begin(), redirected.end(),
+                         [handle](const auto& entry) { return entry.first == handle; });
+  if (at != redirected.end()) {
     previous = std::move(at->second);
     redirected.erase(at);
   }
-  if (sink) redirected.emplace(handle, std::move(sink));
+  if (sink) redirected.emplace_back(handle, std::move(sink));
   return previous;
 }
 

@@ -53,7 +53,7 @@ class RecordTable {
     int ref = free_.back();
     free_.pop_back();
     records_[ref] = Record{};
-    in_use_[ref] = true;
+    in_use_[ref] = 1;
     return ref;
   }
 
@@ -64,13 +64,15 @@ class RecordTable {
       report_error(950, {"H4FREE"});
       return false;
     }
-    in_use_[ref] = false;
+    in_use_[ref] = 0;
     records_[ref] = Record{};  // gives back the record's own buffers
     free_.push_back(ref);
     return true;
   }
 
-  bool in_use(int ref) const { return ref >= 0 && ref < capacity() && in_use_[ref]; }
+  bool in_use(int ref) const {
+    return ref >= 0 && static_cast<std::size_t>(ref) < in_use_.size() && in_use_[ref] != 0;
+  }
   Record& operator[](int ref) { return records_[ref]; }
   const Record& operator[](int ref) const { return records_[ref]; }
   Record* find(int ref) { return in_use(ref) ? &records_[ref] : nullptr; }
@@ -88,7 +90,7 @@ class RecordTable {
     in_use_.reserve(total);
     free_.reserve(free_.size() + count);
     records_.resize(total);
-    in_use_.resize(total, false);
+    in_use_.resize(total, 0);
     // Highest index first, so that the lowest new index is taken first.
     for (int ref = first + count - 1; ref >= first; --ref) free_.push_back(ref);
   }
@@ -109,7 +111,8 @@ class RecordTable {
   }
 
   std::vector<Record> records_;
-  std::vector<bool> in_use_;
+  // a byte for each record, not a bit: the window in use is looked up for every write
+  std::vector<unsigned char> in_use_;
   std::vector<int> free_;  // the back is the next record to be taken
   int growth_;
   long record_bytes_;
