@@ -9,7 +9,8 @@
 #include "clubbook/store/store.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
+  // An option is not a folder name: `large_club --help` once made a club in "./--help".
+  if (argc < 2 || argv[1][0] == '-' || argc > 3) {
     std::fprintf(stderr, "usage: large_club DIR [records]\n");
     return 2;
   }
