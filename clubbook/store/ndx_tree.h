@@ -16,7 +16,9 @@
 // cursor is the path from the root.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,9 +63,32 @@ inline int ndx_number_order(double a, double b) {
 // The 512 bytes of a header block.
 std::vector<unsigned char> ndx_header_block(const NdxHeader& header);
 
-// A position in the tree: the path of (block, entry) from the root to a leaf entry.
+// The path of (block, entry) steps from the root to a leaf entry, held in place: no deeper
+// than the depth limit (a step past it is not taken), so a walk copies and keeps a path
+// without allocating.
+class NdxPath {
+ public:
+  using Step = std::pair<std::uint32_t, int>;
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  void emplace_back(std::uint32_t block, int entry) {
+    if (size_ < kNdxMaxDepth) steps_[size_++] = {block, entry};
+  }
+  void pop_back() { size_ -= size_ > 0 ? 1 : 0; }
+  Step& back() { return steps_[size_ - 1]; }
+  const Step& back() const { return steps_[size_ - 1]; }
+  Step& operator[](std::size_t i) { return steps_[i]; }
+  const Step& operator[](std::size_t i) const { return steps_[i]; }
+
+ private:
+  std::array<Step, kNdxMaxDepth> steps_{};
+  std::size_t size_ = 0;
+};
+
+// A position in the tree.
 struct NdxCursor {
-  std::vector<std::pair<std::uint32_t, int>> path;
+  NdxPath path;
   bool valid() const { return !path.empty(); }
 };
 
@@ -103,15 +128,35 @@ class NdxIndex {
   bool first(NdxCursor* cursor) const;
   bool last(NdxCursor* cursor) const;
   // Moves one entry on or back; false at either end (the cursor then stays where it was).
-  bool next(NdxCursor* cursor) const;
+  // Inline, with the step out of a leaf out of line: an ordered walk takes one per record.
+  bool next(NdxCursor* cursor) const {
+    if (!cursor->valid()) return false;
+    auto& [leaf, pos] = cursor->path.back();
+    if (pos + 1 < count(block(leaf))) {
+      ++pos;
+      return true;
+    }
+    return next_leaf(cursor);
+  }
   bool previous(NdxCursor* cursor) const;
-  std::uint32_t record(const NdxCursor& cursor) const;
+  std::uint32_t record(const NdxCursor& cursor) const {
+    const auto& [number, i] = cursor.path.back();
+    return entry_record(block(number), i);
+  }
   // The records a walk forward from the cursor reads next but kNdxReadAhead - 1 more: the one
   // kNdxReadAhead entries on when it is in the same leaf, else, at the first entry of the leaf
   // that sees past its end, the first kNdxReadAhead of the next leaf. Taken one call after
   // another along a walk, every record is named once, that many entries before it is read.
   // The count placed in out (which holds kNdxReadAhead).
-  int records_ahead(const NdxCursor& cursor, std::uint32_t* out) const;
+  int records_ahead(const NdxCursor& cursor, std::uint32_t* out) const {
+    const auto& [number, i] = cursor.path.back();
+    const unsigned char* b = block(number);
+    if (i + kNdxReadAhead < count(b)) {
+      out[0] = entry_record(b, i + kNdxReadAhead);
+      return 1;
+    }
+    return records_ahead_of_next_leaf(cursor, out);
+  }
   const unsigned char* key(const NdxCursor& cursor) const;
 
   // The entry (key, record); false when it is not there.
@@ -143,13 +188,31 @@ class NdxIndex {
  private:
   struct Node;
   NdxIndex() = default;
-  const unsigned char* block(std::uint32_t number) const;
+  static constexpr int kNodeHeader = 4;
+  // The block's bytes in the image; null for the header block and blocks past the end.
+  const unsigned char* block(std::uint32_t number) const {
+    if (number == 0 || number >= blocks_in_image()) return nullptr;
+    return image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
+  }
   bool is_leaf(const unsigned char* b) const;
-  int count(const unsigned char* b) const;
+  // The block's key count, at most what a block holds.
+  int count(const unsigned char* b) const {
+    int n = b[0] | (b[1] << 8);
+    return n < capacity_ ? n : capacity_;
+  }
+  std::uint32_t entry_record(const unsigned char* b, int i) const {
+    std::uint32_t record;
+    std::memcpy(&record, b + kNodeHeader + i * header_.group_length + 4, sizeof record);
+    return record;  // little-endian on every host this runs on
+  }
   std::uint32_t child(const unsigned char* b, int i) const;
+  bool next_leaf(NdxCursor* cursor) const;
+  int records_ahead_of_next_leaf(const NdxCursor& cursor, std::uint32_t* out) const;
   bool descend(std::uint32_t from, NdxCursor* cursor, bool to_last) const;
   void end_position(NdxCursor* cursor) const;
-  std::uint32_t blocks_in_image() const;
+  std::uint32_t blocks_in_image() const {
+    return static_cast<std::uint32_t>(image_.size() / kNdxBlockSize);
+  }
   Node read_node(std::uint32_t number) const;
   void store_node(std::uint32_t number, const Node& node);
   std::uint32_t new_block();

@@ -32,11 +32,9 @@ int load(TableState& t, long n) {
   return 0;
 }
 
-// Loads the record the cursor of the selected index stands on and keeps the cursor.
+// Loads the record the cursor of the selected index stands on; the cursor stays.
 int load_at_cursor(TableState& t, IndexState& index) {
-  NdxCursor cursor = std::move(t.cursor);
-  if (load(t, static_cast<long>(index.ndx->record(cursor))) < 0) return -1;
-  t.cursor = std::move(cursor);
+  if (load(t, static_cast<long>(index.ndx->record(t.cursor))) < 0) return -1;
   t.cursor_index = t.order;
   t.cursor_version = index.ndx->version();
   // An ordered walk reads the records in no order of the file: each is asked for well before
