@@ -12,9 +12,11 @@
 //                                                 blocks to a side file, fdatasync, rename
 //   start-up         the seven files opened     | read the seven files whole (as cat does)
 //
-//   limits_bench [--runs N] [--only PIECE] [FOLDER | RECORDS]
+//   limits_bench [--runs N] [--only PIECE] [--cold] [FOLDER | RECORDS]
 //
 // --only runs one piece (summary, walk, analysis, reindex or startup), for profiling it.
+// --cold drops the club's files from the page cache before the first piece, as after a
+// reboot: the store then reads its tables in as it maps them (huge pages where it can).
 // With a folder its club's files are copied into a scratch folder first (reindex writes);
 // with a number (default 299700) a club of that many games per table is built there.
 #include <fcntl.h>
@@ -59,6 +61,7 @@ constexpr int kBlock = 512;
 
 int runs = 5;
 std::string only;  // the one piece to run; empty for all
+bool cold = false;
 
 bool wanted(const char* piece) {
   return only.empty() || only == piece;
@@ -294,6 +297,17 @@ void read_seven_files() {
   }
 }
 
+// Puts the files on disk and lets the page cache forget them.
+void drop_from_page_cache() {
+  for (const char* name : kClubFiles) {
+    int fd = open(name, O_RDONLY);
+    if (fd < 0) continue;
+    fdatasync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+  }
+}
+
 // ---- clubbook's own work, through the service layer the command line uses ----
 
 // A report as `clubbook report KIND > fd` runs it; the byte count it wrote.
@@ -377,6 +391,8 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
       only = argv[++i];
+    } else if (std::strcmp(argv[i], "--cold") == 0) {
+      cold = true;
     } else {
       source = fs::absolute(argv[i]).string();
       if (std::all_of(argv[i], argv[i] + std::strlen(argv[i]), ::isdigit)) source = argv[i];
@@ -399,6 +415,7 @@ int main(int argc, char** argv) {
               static_cast<double>(files) / 1e6,
               static_cast<double>(fs::file_size("CH2.NDX")) / 1e6);
 
+  if (cold) drop_from_page_cache();
   int dev_null = open("/dev/null", O_WRONLY);
   std::printf("%-30s %9s %9s %9s %9s %9s   (best of %d; peak resident MB)\n", "work", "ms",
               "limit ms", "ratio", "peak MB", "limit MB", runs);
