@@ -95,11 +95,15 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
     return nullptr;
   }
   std::size_t file_blocks = static_cast<std::size_t>((size + kNdxBlockSize - 1) / kNdxBlockSize);
-  index->image_.assign(file_blocks * kNdxBlockSize, 0);
+  // Read whole at once: the bytes are not set before, and only a part block at the end is
+  // filled up with zeros.
+  index->image_.resize(file_blocks * kNdxBlockSize);
+  ask_for_huge_pages(index->image_);
   if (!index->file_->read_at(0, index->image_.data(), static_cast<std::size_t>(size))) {
     report_error(140, {display_name});
     return nullptr;
   }
+  std::fill(index->image_.begin() + size, index->image_.end(), 0);
   const unsigned char* h = index->image_.data();
   NdxHeader& header = index->header_;
   header.root = get_u32(h);
@@ -688,7 +692,7 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
   std::vector<Built> level;
   {
     // Taken before the old tree is let go: when memory runs short the index stays as it was.
-    std::vector<unsigned char> fresh;
+    UnfilledBytes fresh;
     fresh.reserve(blocks * kNdxBlockSize);
     level.reserve(blocks);
     image_.swap(fresh);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "clubbook/store/file.h"
+#include "clubbook/store/unfilled_bytes.h"
 
 namespace cb {
 
@@ -239,7 +240,7 @@ class NdxIndex {
   std::unique_ptr<File> file_;
   std::string name_;
   NdxHeader header_;
-  std::vector<unsigned char> image_;  // the whole file, block 0 included
+  UnfilledBytes image_;  // the whole file, block 0 included
   int capacity_ = 0;                  // entries a node may hold
   std::vector<std::uint32_t> dirty_;
   bool header_dirty_ = false;

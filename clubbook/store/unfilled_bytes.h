@@ -1,0 +1,47 @@
+// A byte vector whose new bytes are left as they are when no value is given: a buffer that a
+// read fills whole at once is not first filled with zeros. resize(n, 0) and assign(n, 0) still
+// set every byte.
+#pragma once
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace cb {
+
+template <typename T>
+struct UnfilledAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <typename U>
+  UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
+using UnfilledBytes = std::vector<unsigned char, UnfilledAllocator<unsigned char>>;
+
+// Asks for the whole pages inside the bytes to be huge ones when they are first touched: a
+// buffer of megabytes filled at once then takes a few faults instead of one per small page.
+// Only a hint; nothing is touched.
+inline void ask_for_huge_pages(UnfilledBytes& bytes) {
+  constexpr std::uintptr_t kPage = 4096;
+  auto first = (reinterpret_cast<std::uintptr_t>(bytes.data()) + kPage - 1) & ~(kPage - 1);
+  auto end = (reinterpret_cast<std::uintptr_t>(bytes.data()) + bytes.size()) & ~(kPage - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
+}  // namespace cb
