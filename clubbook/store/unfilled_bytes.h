@@ -5,6 +5,7 @@
 
 #include <sys/mman.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -12,6 +13,10 @@
 #include <vector>
 
 namespace cb {
+
+// A buffer of a huge page or more starts on a huge page, so that all of it but the end can
+// be given huge pages (see ask_for_huge_pages).
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 template <typename T>
 struct UnfilledAllocator : std::allocator<T> {
@@ -22,6 +27,14 @@ struct UnfilledAllocator : std::allocator<T> {
   UnfilledAllocator() = default;
   template <typename U>
   UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n * sizeof(T) < kHugePage) return std::allocator<T>::allocate(n);
+    return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{kHugePage}));
+  }
+  void deallocate(T* at, std::size_t n) noexcept {
+    if (n * sizeof(T) < kHugePage) return std::allocator<T>::deallocate(at, n);
+    ::operator delete(at, n * sizeof(T), std::align_val_t{kHugePage});
+  }
   template <typename U>
   void construct(U* at) noexcept {
     ::new (static_cast<void*>(at)) U;
