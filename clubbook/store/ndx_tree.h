@@ -36,6 +36,9 @@ constexpr int kNdxMaxDepth = 32;
 // How far ahead of an ordered walk its records are asked for: far enough that the memory's
 // latency is hidden behind the work on the records between.
 constexpr int kNdxReadAhead = 16;
+// Within a leaf the records are asked for this many at a time: with small pages each is a miss
+// of the translation buffer, and misses asked for together are waited for together.
+constexpr int kNdxReadAheadBatch = 4;
 
 struct NdxHeader {
   std::uint32_t root = 0;
@@ -144,17 +147,23 @@ class NdxIndex {
     const auto& [number, i] = cursor.path.back();
     return entry_record(block(number), i);
   }
-  // The records a walk forward from the cursor reads next but kNdxReadAhead - 1 more: the one
-  // kNdxReadAhead entries on when it is in the same leaf, else, at the first entry of the leaf
-  // that sees past its end, the first kNdxReadAhead of the next leaf. Taken one call after
-  // another along a walk, every record is named once, that many entries before it is read.
-  // The count placed in out (which holds kNdxReadAhead).
+  // The records a walk forward from the cursor reads next but kNdxReadAhead - 1 more: at every
+  // kNdxReadAheadBatch-th entry of a leaf, the ones kNdxReadAhead entries on and the batch after
+  // it in the same leaf, else, at the first entry of the leaf that sees past its end, the first
+  // kNdxReadAhead of the next leaf. Taken one call after another along a walk, every record is
+  // named once, about that many entries before it is read. The count placed in out (which holds
+  // kNdxReadAhead).
   int records_ahead(const NdxCursor& cursor, std::uint32_t* out) const {
     const auto& [number, i] = cursor.path.back();
     const unsigned char* b = block(number);
-    if (i + kNdxReadAhead < count(b)) {
-      out[0] = entry_record(b, i + kNdxReadAhead);
-      return 1;
+    const int n = count(b);
+    if (i + kNdxReadAhead < n) {
+      if (i % kNdxReadAheadBatch != 0) return 0;
+      int found = 0;
+      for (int j = i + kNdxReadAhead; j < n && found < kNdxReadAheadBatch; ++j) {
+        out[found++] = entry_record(b, j);
+      }
+      return found;
     }
     return records_ahead_of_next_leaf(cursor, out);
   }
