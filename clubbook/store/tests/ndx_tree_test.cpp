@@ -6,6 +6,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <set>
@@ -13,6 +14,7 @@
 #include "clubbook/store/create.h"
 #include "clubbook/store/store.h"
 #include "clubbook/store/store_check.h"
+#include "clubbook/store/store_state.h"
 #include "clubbook/store/tests/store_test_support.h"
 
 namespace cb::test {
@@ -247,6 +249,49 @@ TEST(NdxTree, KeysMovedOutOfADeepTreeStayVisibleToIndexDump) {
     ASSERT_EQ(dumped, ours) << step;
   }
   EXPECT_TRUE(errors.errors().empty());
+}
+
+// An index file of more than a huge page (its image is then held apart from the small ones) is
+// rebuilt, opened again from the file and walked, in (key, record) order throughout.
+TEST(NdxTree, AnIndexOfMoreThanAHugePageIsRebuiltOpenedAndWalkedInOrder) {
+  ScratchDir dir;
+  ErrorRecorder errors;
+  start_store();
+  ASSERT_EQ(create_table(dir.file("T.DBF"), {{"NAME", 'C', 100, 0}}, 1991, 5, 23), 0);
+  ASSERT_EQ(create_index(dir.file("T.NDX"), "NAME", false, 100, false), 0);
+  ASSERT_GE(table_open(dir.file("T")), 0);
+  constexpr long kRecords = 20000;  // 4 keys a block: about 5,000 blocks, 2.6 MB
+  std::mt19937 random(2);
+  std::vector<std::pair<std::string, long>> expected;
+  for (long n = 1; n <= kRecords; ++n) {
+    std::string name = "player " + std::to_string(random() % 5000);
+    fill_record({{"NAME", name}});
+    ASSERT_EQ(append_record(), 0);
+    expected.emplace_back(padded(name, 100), n);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<long> in_order;
+  for (const auto& entry : expected) in_order.push_back(entry.second);
+  auto walked = [] {
+    std::vector<long> order;
+    for (int r = go_top(); r == 0; r = skip(1)) order.push_back(record_number());
+    return order;
+  };
+  int index = index_open(dir.file("T"));
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(errors.numbers(), std::vector<int>{140}) << "the empty index is behind its table";
+  errors.clear();
+  ASSERT_EQ(reindex(index), 0);
+  EXPECT_EQ(walked(), in_order);
+  ASSERT_EQ(close_all(), 0);
+  ASSERT_GE(table_open(dir.file("T")), 0);
+  index = index_open(dir.file("T"));
+  ASSERT_GE(index, 0);
+  EXPECT_GT(store_state().index(index)->ndx->file().size(), 2 << 20);
+  EXPECT_EQ(walked(), in_order);
+  EXPECT_EQ(store_check_index(index), std::vector<std::string>());
+  EXPECT_TRUE(errors.errors().empty());
+  store_reset();
 }
 
 }  // namespace
