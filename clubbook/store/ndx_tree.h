@@ -250,7 +250,7 @@ class NdxIndex {
   std::string name_;
   NdxHeader header_;
   UnfilledBytes image_;  // the whole file, block 0 included
-  int capacity_ = 0;                  // entries a node may hold
+  int capacity_ = 0;     // entries a node may hold
   std::vector<std::uint32_t> dirty_;
   bool header_dirty_ = false;
   bool replacement_pending_ = false;  // a rebuilt tree whose file is not yet in place

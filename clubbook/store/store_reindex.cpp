@@ -116,9 +116,8 @@ bool rebuild_numeric(StoreState& s, TableState& t, IndexState& index, Scan* scan
   sort_by_rank(&order);
   if (index.ndx->header().unique) {
     // A unique index keeps only the first record of each key.
-    auto end = std::unique(order.begin(), order.end(), [](const auto& a, const auto& b) {
-      return a.rank == b.rank;
-    });
+    auto end = std::unique(order.begin(), order.end(),
+                           [](const auto& a, const auto& b) { return a.rank == b.rank; });
     order.erase(end, order.end());
   }
   return index.ndx->rebuild(order.size(), [&](std::size_t i) {

@@ -29,11 +29,11 @@ struct UnfilledAllocator : std::allocator<T> {
   UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
   T* allocate(std::size_t n) {
     if (n * sizeof(T) < kHugePage) return std::allocator<T>::allocate(n);
-    return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{kHugePage}));
+    return static_cast<T*>(::operator new (n * sizeof(T), std::align_val_t{kHugePage}));
   }
   void deallocate(T* at, std::size_t n) noexcept {
     if (n * sizeof(T) < kHugePage) return std::allocator<T>::deallocate(at, n);
-    ::operator delete(at, n * sizeof(T), std::align_val_t{kHugePage});
+    ::operator delete (at, n * sizeof(T), std::align_val_t{kHugePage});
   }
   template <typename U>
   void construct(U* at) noexcept {
