@@ -229,6 +229,14 @@ int NdxIndex::records_ahead_of_next_leaf(const NdxCursor& cursor, std::uint32_t*
   return found;
 }
 
+bool NdxIndex::step_into_next_leaf(NdxCursor* cursor, std::uint32_t* record, std::uint32_t* ahead,
+                                   int* ahead_count) const {
+  if (!next_leaf(cursor)) return false;
+  *record = this->record(*cursor);
+  *ahead_count = records_ahead(*cursor, ahead);
+  return true;
+}
+
 const unsigned char* NdxIndex::key(const NdxCursor& cursor) const {
   const auto& [number, i] = cursor.path.back();
   return block(number) + kNodeHeader + i * header_.group_length + 8;

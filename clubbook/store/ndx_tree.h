@@ -168,6 +168,30 @@ class NdxIndex {
     return records_ahead_of_next_leaf(cursor, out);
   }
   const unsigned char* key(const NdxCursor& cursor) const;
+  // One step of a walk forward as next(), record() and records_ahead() take it, the leaf found
+  // once: false at the end (the cursor then stays where it was); else the record the cursor
+  // moves to, and the records to ask for ahead in ahead (which holds kNdxReadAhead) with their
+  // count. Inline within a leaf: an ordered walk takes one for every record.
+  bool step(NdxCursor* cursor, std::uint32_t* record, std::uint32_t* ahead,
+            int* ahead_count) const {
+    if (!cursor->valid()) return false;
+    auto& [leaf, pos] = cursor->path.back();
+    const unsigned char* b = block(leaf);
+    const int n = count(b);
+    if (pos + 1 >= n) return step_into_next_leaf(cursor, record, ahead, ahead_count);
+    const int i = ++pos;
+    *record = entry_record(b, i);
+    *ahead_count = 0;
+    if (i + kNdxReadAhead < n) {
+      if (i % kNdxReadAheadBatch != 0) return true;
+      for (int j = i + kNdxReadAhead; j < n && *ahead_count < kNdxReadAheadBatch; ++j) {
+        ahead[(*ahead_count)++] = entry_record(b, j);
+      }
+    } else if (i == (n > kNdxReadAhead ? n - kNdxReadAhead : 0)) {
+      *ahead_count = records_ahead_of_next_leaf(*cursor, ahead);
+    }
+    return true;
+  }
 
   // The entry (key, record); false when it is not there.
   bool find(const unsigned char* key, std::uint32_t record, NdxCursor* cursor) const;
@@ -218,6 +242,8 @@ class NdxIndex {
   std::uint32_t child(const unsigned char* b, int i) const;
   bool next_leaf(NdxCursor* cursor) const;
   int records_ahead_of_next_leaf(const NdxCursor& cursor, std::uint32_t* out) const;
+  bool step_into_next_leaf(NdxCursor* cursor, std::uint32_t* record, std::uint32_t* ahead,
+                           int* ahead_count) const;
   bool descend(std::uint32_t from, NdxCursor* cursor, bool to_last) const;
   void end_position(NdxCursor* cursor) const;
   std::uint32_t blocks_in_image() const {

@@ -148,6 +148,66 @@ TEST(NdxTree, ReadAheadNamesEachLaterRecordOnceShortlyBeforeTheWalkReachesIt) {
   }
 }
 
+// A step of a walk takes the cursor where next() does and gives the record record() and the
+// records ahead records_ahead() give there, entry after entry to the end, where both stop and
+// leave the cursor as it was. Trees of small and of numeric leaves, empty, of one leaf and of
+// many, filled by random inserts and thinned by random removals (part-filled leaves).
+TEST(NdxTree, AStepOfAWalkIsNextThenRecordThenTheRecordsAhead) {
+  struct Case {
+    int key_length;
+    std::uint32_t records;
+    std::uint32_t removed;
+  };
+  for (Case c : {Case{100, 0, 0}, Case{100, 1, 0}, Case{100, 300, 120}, Case{8, 5, 0},
+                 Case{8, 31, 0}, Case{8, 32, 0}, Case{8, 2000, 0}, Case{8, 2000, 1500}}) {
+    SCOPED_TRACE("key length " + std::to_string(c.key_length) + ", " + std::to_string(c.records) +
+                 " records, " + std::to_string(c.removed) + " removed");
+    ScratchDir dir;
+    std::string path = dir.file("S.NDX");
+    bool numeric = c.key_length == 8;
+    ASSERT_EQ(create_index(path, "S", numeric, c.key_length, false), 0);
+    auto ndx = NdxIndex::open(path, "S.NDX");
+    ASSERT_TRUE(ndx);
+    std::mt19937 random(c.records + c.removed);
+    std::vector<std::pair<std::string, std::uint32_t>> entries;
+    for (std::uint32_t record = 1; record <= c.records; ++record) {
+      double number = static_cast<double>(random() % 500);
+      std::string text = padded(std::to_string(random() % 500), c.key_length);
+      std::string key = numeric ? std::string(reinterpret_cast<const char*>(&number), 8) : text;
+      ASSERT_TRUE(ndx->insert(reinterpret_cast<const unsigned char*>(key.data()), record));
+      entries.emplace_back(key, record);
+    }
+    std::shuffle(entries.begin(), entries.end(), random);
+    for (std::uint32_t i = 0; i < c.removed; ++i) {
+      ASSERT_TRUE(ndx->remove(reinterpret_cast<const unsigned char*>(entries[i].first.data()),
+                              entries[i].second));
+    }
+    NdxCursor stepped;
+    NdxCursor general;
+    ASSERT_EQ(ndx->first(&stepped), ndx->first(&general));
+    std::size_t steps = 0;
+    for (bool more = stepped.valid(); more; ++steps) {
+      std::uint32_t record = 0;
+      std::uint32_t ahead[kNdxReadAhead];
+      int count = -1;
+      more = ndx->step(&stepped, &record, ahead, &count);
+      ASSERT_EQ(more, ndx->next(&general)) << steps;
+      ASSERT_EQ(ndx->record(stepped), ndx->record(general)) << steps;
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(ndx->key(stepped)), c.key_length),
+                std::string(reinterpret_cast<const char*>(ndx->key(general)), c.key_length))
+          << steps;
+      if (!more) break;
+      EXPECT_EQ(record, ndx->record(general)) << steps;
+      std::uint32_t expected[kNdxReadAhead];
+      int expected_count = ndx->records_ahead(general, expected);
+      ASSERT_EQ(count, expected_count) << steps;
+      for (int i = 0; i < count; ++i) EXPECT_EQ(ahead[i], expected[i]) << steps << " " << i;
+    }
+    EXPECT_EQ(steps + (c.records > c.removed ? 1 : 0), c.records - c.removed)
+        << "one step less than entries";
+  }
+}
+
 // The bytes of a block that mean something: the key count, and per entry the child, the
 // record number and the key; the extra pointer of a branch.
 std::string meaningful(const std::string& file, const NdxHeader& header, std::uint32_t block) {
