@@ -16,7 +16,7 @@
 //
 // --only runs one piece (summary, walk, analysis, reindex or startup), for profiling it.
 // --cold drops the club's files from the page cache before the first piece, as after a
-// reboot: the store then reads its tables in as it maps them (huge pages where it can).
+// reboot.
 // With a folder its club's files are copied into a scratch folder first (reindex writes);
 // with a number (default 299700) a club of that many games per table is built there.
 #include <fcntl.h>

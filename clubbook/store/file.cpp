@@ -238,10 +238,9 @@ void File::map_for_reading() const {
   if (size_ <= 0) return;
   void* mapped = mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_SHARED, fd_, 0);
   if (mapped == MAP_FAILED) return;
-  // An ordered walk meets a new page at almost every record, and with small pages each is a
-  // miss of the translation buffer: a table not yet in the page cache is read in as huge pages
-  // where the system can (on pages already cached this changes nothing). Only a hint.
-  madvise(mapped, static_cast<std::size_t>(size_), MADV_HUGEPAGE);
+  // No MADV_HUGEPAGE here, though an ordered walk would gain by huge pages: it lets the
+  // kernel's collapsing thread scan the mapping, and while it holds the file, a close does not
+  // yet give up the file's lock, so that opening the table again at once can fail with 400.
   map_ = static_cast<const unsigned char*>(mapped);
   map_length_ = static_cast<std::size_t>(size_);
 }
