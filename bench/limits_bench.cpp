@@ -12,8 +12,11 @@
 //                                                 blocks to a side file, fdatasync, rename
 //   start-up         the seven files opened     | read the seven files whole (as cat does)
 //
-//   limits_bench [--runs N] [FOLDER | RECORDS]
+//   limits_bench [--runs N] [--only PIECE] [--cold] [FOLDER | RECORDS]
 //
+// --only runs one piece (summary, walk, analysis, reindex or startup), for profiling it.
+// --cold drops the club's files from the page cache before the first piece, as after a
+// reboot.
 // With a folder its club's files are copied into a scratch folder first (reindex writes);
 // with a number (default 299700) a club of that many games per table is built there.
 #include <fcntl.h>
@@ -57,6 +60,12 @@ constexpr std::size_t kChunk = 1 << 16;
 constexpr int kBlock = 512;
 
 int runs = 5;
+std::string only;  // the one piece to run; empty for all
+bool cold = false;
+
+bool wanted(const char* piece) {
+  return only.empty() || only == piece;
+}
 
 struct Timing {
   double seconds = 1e100;
@@ -288,6 +297,17 @@ void read_seven_files() {
   }
 }
 
+// Puts the files on disk and lets the page cache forget them.
+void drop_from_page_cache() {
+  for (const char* name : kClubFiles) {
+    int fd = open(name, O_RDONLY);
+    if (fd < 0) continue;
+    fdatasync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+  }
+}
+
 // ---- clubbook's own work, through the service layer the command line uses ----
 
 // A report as `clubbook report KIND > fd` runs it; the byte count it wrote.
@@ -369,6 +389,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      only = argv[++i];
+    } else if (std::strcmp(argv[i], "--cold") == 0) {
+      cold = true;
     } else {
       source = fs::absolute(argv[i]).string();
       if (std::all_of(argv[i], argv[i] + std::strlen(argv[i]), ::isdigit)) source = argv[i];
@@ -391,34 +415,46 @@ int main(int argc, char** argv) {
               static_cast<double>(files) / 1e6,
               static_cast<double>(fs::file_size("CH2.NDX")) / 1e6);
 
+  if (cold) drop_from_page_cache();
   int dev_null = open("/dev/null", O_WRONLY);
   std::printf("%-30s %9s %9s %9s %9s %9s   (best of %d; peak resident MB)\n", "work", "ms",
               "limit ms", "ratio", "peak MB", "limit MB", runs);
 
-  Timing startup = best_of(open_and_close);
-  Timing cat = best_of(read_seven_files);
+  Timing startup, cat;
+  if (wanted("startup")) {
+    startup = best_of(open_and_close);
+    cat = best_of(read_seven_files);
+  }
 
   cb::club_open();
-  Timing summary = best_of([&] { report_to(cb::ReportKind::kClubSummary, dev_null); });
-  print_line("club summary", summary, best_of(minimal_summary));
+  if (wanted("summary")) {
+    Timing summary = best_of([&] { report_to(cb::ReportKind::kClubSummary, dev_null); });
+    print_line("club summary", summary, best_of(minimal_summary));
+  }
 
   const cb::ChessTables& t = cb::chess_tables();
-  Timing ordered = best_of([&] { walk_three_fields(t.ch2); });
-  print_line("ordered walk, CH2, 3 fields", ordered, best_of([] { walk_three_fields(-1); }));
+  if (wanted("walk")) {
+    Timing ordered = best_of([&] { walk_three_fields(t.ch2); });
+    print_line("ordered walk, CH2, 3 fields", ordered, best_of([] { walk_three_fields(-1); }));
+  }
 
-  std::size_t analysis_bytes = 0;
-  Timing analysis = best_of(
-      [&] { analysis_bytes = report_to_file(cb::ReportKind::kClubAnalysis, "ANALYSIS.OUT"); });
-  char label[64];
-  std::snprintf(label, sizeof label, "club analysis (%.1f MB)",
-                static_cast<double>(analysis_bytes) / 1e6);
-  print_line(label, analysis, best_of([&] { read_and_write("LIMIT.OUT", analysis_bytes); }));
+  if (wanted("analysis")) {
+    std::size_t analysis_bytes = 0;
+    Timing analysis = best_of(
+        [&] { analysis_bytes = report_to_file(cb::ReportKind::kClubAnalysis, "ANALYSIS.OUT"); });
+    char label[64];
+    std::snprintf(label, sizeof label, "club analysis (%.1f MB)",
+                  static_cast<double>(analysis_bytes) / 1e6);
+    print_line(label, analysis, best_of([&] { read_and_write("LIMIT.OUT", analysis_bytes); }));
+  }
 
-  Timing reindex = best_of(reindex_club_games);
-  print_line("reindex, CH2 and CH3", reindex, best_of(minimal_reindex));
+  if (wanted("reindex")) {
+    Timing reindex = best_of(reindex_club_games);
+    print_line("reindex, CH2 and CH3", reindex, best_of(minimal_reindex));
+  }
   cb::close_all();
 
-  print_line("start-up, the seven files", startup, cat);
+  if (wanted("startup")) print_line("start-up, the seven files", startup, cat);
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("whole run: peak resident %.1f MB; the seven files %.1f MB\n",

@@ -59,7 +59,9 @@ class File {
   // Writes all bytes; false when any of them could not be written.
   bool write_at(std::int64_t offset, const void* bytes, std::size_t count);
   bool truncate(std::int64_t length);
-  // A hint that count bytes at offset will be read soon.
+  // A hint that count bytes at offset will be read soon. Out of line on purpose: GCC takes a
+  // function of nothing but prefetches for one without effect, and drops the calls of it
+  // wherever it sees its body (an inline one here left the ordered walk with no prefetch).
   void prefetch(std::int64_t offset, std::size_t count) const;
   bool sync();
   // Reads the file's length again (another program may have written to it).

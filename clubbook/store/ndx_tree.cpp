@@ -32,7 +32,6 @@ double get_double(const unsigned char* p) {
   return value;
 }
 
-constexpr int kNodeHeader = 4;
 constexpr int kPointerSize = 4;
 // Added to an index's file name for the new file a rebuild writes beside it.
 constexpr const char* kReplacementSuffix = ".new";
@@ -96,11 +95,15 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
     return nullptr;
   }
   std::size_t file_blocks = static_cast<std::size_t>((size + kNdxBlockSize - 1) / kNdxBlockSize);
-  index->image_.assign(file_blocks * kNdxBlockSize, 0);
+  // Read whole at once: the bytes are not set before, and only a part block at the end is
+  // filled up with zeros.
+  index->image_.resize(file_blocks * kNdxBlockSize);
+  ask_for_huge_pages(index->image_);
   if (!index->file_->read_at(0, index->image_.data(), static_cast<std::size_t>(size))) {
     report_error(140, {display_name});
     return nullptr;
   }
+  std::fill(index->image_.begin() + size, index->image_.end(), 0);
   const unsigned char* h = index->image_.data();
   NdxHeader& header = index->header_;
   header.root = get_u32(h);
@@ -202,19 +205,6 @@ bool NdxIndex::tree_is_sound(LeafTally* tally) const {
   return true;
 }
 
-std::uint32_t NdxIndex::blocks_in_image() const {
-  return static_cast<std::uint32_t>(image_.size() / kNdxBlockSize);
-}
-
-const unsigned char* NdxIndex::block(std::uint32_t number) const {
-  if (number == 0 || number >= blocks_in_image()) return nullptr;
-  return image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
-}
-
-int NdxIndex::count(const unsigned char* b) const {
-  return std::min(get_u16(b), capacity_);
-}
-
 bool NdxIndex::is_leaf(const unsigned char* b) const {
   return get_u32(b + kNodeHeader) == 0;
 }
@@ -223,31 +213,28 @@ std::uint32_t NdxIndex::child(const unsigned char* b, int i) const {
   return get_u32(b + kNodeHeader + i * header_.group_length);
 }
 
-std::uint32_t NdxIndex::record(const NdxCursor& cursor) const {
+int NdxIndex::records_ahead_of_next_leaf(const NdxCursor& cursor, std::uint32_t* out) const {
   const auto& [number, i] = cursor.path.back();
-  return get_u32(block(number) + kNodeHeader + i * header_.group_length + 4);
-}
-
-int NdxIndex::records_ahead(const NdxCursor& cursor, std::uint32_t* out) const {
-  const auto& [number, i] = cursor.path.back();
-  const unsigned char* b = block(number);
-  int n = count(b);
-  if (i + kNdxReadAhead < n) {
-    out[0] = get_u32(b + kNodeHeader + (i + kNdxReadAhead) * header_.group_length + 4);
-    return 1;
-  }
+  int n = count(block(number));
   if (i != std::max(0, n - kNdxReadAhead)) return 0;
-  NdxCursor next_leaf;
-  next_leaf.path = cursor.path;
-  next_leaf.path.back().second = n - 1;
-  if (!next(&next_leaf)) return 0;
-  const auto& [leaf, first] = next_leaf.path.back();
+  NdxCursor after = cursor;
+  after.path.back().second = n - 1;
+  if (!next(&after)) return 0;
+  const auto& [leaf, first] = after.path.back();
   const unsigned char* l = block(leaf);
   int found = 0;
   for (int j = first; j < count(l) && found < kNdxReadAhead; ++j) {
     out[found++] = get_u32(l + kNodeHeader + j * header_.group_length + 4);
   }
   return found;
+}
+
+bool NdxIndex::step_into_next_leaf(NdxCursor* cursor, std::uint32_t* record, std::uint32_t* ahead,
+                                   int* ahead_count) const {
+  if (!next_leaf(cursor)) return false;
+  *record = this->record(*cursor);
+  *ahead_count = records_ahead(*cursor, ahead);
+  return true;
 }
 
 const unsigned char* NdxIndex::key(const NdxCursor& cursor) const {
@@ -284,13 +271,8 @@ bool NdxIndex::descend(std::uint32_t from, NdxCursor* cursor, bool to_last) cons
   }
 }
 
-bool NdxIndex::next(NdxCursor* cursor) const {
-  if (!cursor->valid()) return false;
-  auto& [leaf, pos] = cursor->path.back();
-  if (pos + 1 < count(block(leaf))) {
-    ++pos;
-    return true;
-  }
+// From the last entry of a leaf to the first of the next leaf that has entries.
+bool NdxIndex::next_leaf(NdxCursor* cursor) const {
   auto saved = cursor->path;
   while (true) {
     cursor->path.pop_back();
@@ -718,7 +700,7 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
   std::vector<Built> level;
   {
     // Taken before the old tree is let go: when memory runs short the index stays as it was.
-    std::vector<unsigned char> fresh;
+    UnfilledBytes fresh;
     fresh.reserve(blocks * kNdxBlockSize);
     level.reserve(blocks);
     image_.swap(fresh);

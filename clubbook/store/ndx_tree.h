@@ -16,7 +16,9 @@
 // cursor is the path from the root.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "clubbook/store/file.h"
+#include "clubbook/store/unfilled_bytes.h"
 
 namespace cb {
 
@@ -33,6 +36,9 @@ constexpr int kNdxMaxDepth = 32;
 // How far ahead of an ordered walk its records are asked for: far enough that the memory's
 // latency is hidden behind the work on the records between.
 constexpr int kNdxReadAhead = 16;
+// Within a leaf the records are asked for this many at a time: with small pages each is a miss
+// of the translation buffer, and misses asked for together are waited for together.
+constexpr int kNdxReadAheadBatch = 4;
 
 struct NdxHeader {
   std::uint32_t root = 0;
@@ -61,9 +67,32 @@ inline int ndx_number_order(double a, double b) {
 // The 512 bytes of a header block.
 std::vector<unsigned char> ndx_header_block(const NdxHeader& header);
 
-// A position in the tree: the path of (block, entry) from the root to a leaf entry.
+// The path of (block, entry) steps from the root to a leaf entry, held in place: no deeper
+// than the depth limit (a step past it is not taken), so a walk copies and keeps a path
+// without allocating.
+class NdxPath {
+ public:
+  using Step = std::pair<std::uint32_t, int>;
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  void emplace_back(std::uint32_t block, int entry) {
+    if (size_ < kNdxMaxDepth) steps_[size_++] = {block, entry};
+  }
+  void pop_back() { size_ -= size_ > 0 ? 1 : 0; }
+  Step& back() { return steps_[size_ - 1]; }
+  const Step& back() const { return steps_[size_ - 1]; }
+  Step& operator[](std::size_t i) { return steps_[i]; }
+  const Step& operator[](std::size_t i) const { return steps_[i]; }
+
+ private:
+  std::array<Step, kNdxMaxDepth> steps_{};
+  std::size_t size_ = 0;
+};
+
+// A position in the tree.
 struct NdxCursor {
-  std::vector<std::pair<std::uint32_t, int>> path;
+  NdxPath path;
   bool valid() const { return !path.empty(); }
 };
 
@@ -103,16 +132,66 @@ class NdxIndex {
   bool first(NdxCursor* cursor) const;
   bool last(NdxCursor* cursor) const;
   // Moves one entry on or back; false at either end (the cursor then stays where it was).
-  bool next(NdxCursor* cursor) const;
+  // Inline, with the step out of a leaf out of line: an ordered walk takes one per record.
+  bool next(NdxCursor* cursor) const {
+    if (!cursor->valid()) return false;
+    auto& [leaf, pos] = cursor->path.back();
+    if (pos + 1 < count(block(leaf))) {
+      ++pos;
+      return true;
+    }
+    return next_leaf(cursor);
+  }
   bool previous(NdxCursor* cursor) const;
-  std::uint32_t record(const NdxCursor& cursor) const;
-  // The records a walk forward from the cursor reads next but kNdxReadAhead - 1 more: the one
-  // kNdxReadAhead entries on when it is in the same leaf, else, at the first entry of the leaf
-  // that sees past its end, the first kNdxReadAhead of the next leaf. Taken one call after
-  // another along a walk, every record is named once, that many entries before it is read.
-  // The count placed in out (which holds kNdxReadAhead).
-  int records_ahead(const NdxCursor& cursor, std::uint32_t* out) const;
+  std::uint32_t record(const NdxCursor& cursor) const {
+    const auto& [number, i] = cursor.path.back();
+    return entry_record(block(number), i);
+  }
+  // The records a walk forward from the cursor reads next but kNdxReadAhead - 1 more: at every
+  // kNdxReadAheadBatch-th entry of a leaf, the ones kNdxReadAhead entries on and the batch after
+  // it in the same leaf, else, at the first entry of the leaf that sees past its end, the first
+  // kNdxReadAhead of the next leaf. Taken one call after another along a walk, every record is
+  // named once, about that many entries before it is read. The count placed in out (which holds
+  // kNdxReadAhead).
+  int records_ahead(const NdxCursor& cursor, std::uint32_t* out) const {
+    const auto& [number, i] = cursor.path.back();
+    const unsigned char* b = block(number);
+    const int n = count(b);
+    if (i + kNdxReadAhead < n) {
+      if (i % kNdxReadAheadBatch != 0) return 0;
+      int found = 0;
+      for (int j = i + kNdxReadAhead; j < n && found < kNdxReadAheadBatch; ++j) {
+        out[found++] = entry_record(b, j);
+      }
+      return found;
+    }
+    return records_ahead_of_next_leaf(cursor, out);
+  }
   const unsigned char* key(const NdxCursor& cursor) const;
+  // One step of a walk forward as next(), record() and records_ahead() take it, the leaf found
+  // once: false at the end (the cursor then stays where it was); else the record the cursor
+  // moves to, and the records to ask for ahead in ahead (which holds kNdxReadAhead) with their
+  // count. Inline within a leaf: an ordered walk takes one for every record.
+  bool step(NdxCursor* cursor, std::uint32_t* record, std::uint32_t* ahead,
+            int* ahead_count) const {
+    if (!cursor->valid()) return false;
+    auto& [leaf, pos] = cursor->path.back();
+    const unsigned char* b = block(leaf);
+    const int n = count(b);
+    if (pos + 1 >= n) return step_into_next_leaf(cursor, record, ahead, ahead_count);
+    const int i = ++pos;
+    *record = entry_record(b, i);
+    *ahead_count = 0;
+    if (i + kNdxReadAhead < n) {
+      if (i % kNdxReadAheadBatch != 0) return true;
+      for (int j = i + kNdxReadAhead; j < n && *ahead_count < kNdxReadAheadBatch; ++j) {
+        ahead[(*ahead_count)++] = entry_record(b, j);
+      }
+    } else if (i == (n > kNdxReadAhead ? n - kNdxReadAhead : 0)) {
+      *ahead_count = records_ahead_of_next_leaf(*cursor, ahead);
+    }
+    return true;
+  }
 
   // The entry (key, record); false when it is not there.
   bool find(const unsigned char* key, std::uint32_t record, NdxCursor* cursor) const;
@@ -143,13 +222,33 @@ class NdxIndex {
  private:
   struct Node;
   NdxIndex() = default;
-  const unsigned char* block(std::uint32_t number) const;
+  static constexpr int kNodeHeader = 4;
+  // The block's bytes in the image; null for the header block and blocks past the end.
+  const unsigned char* block(std::uint32_t number) const {
+    if (number == 0 || number >= blocks_in_image()) return nullptr;
+    return image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
+  }
   bool is_leaf(const unsigned char* b) const;
-  int count(const unsigned char* b) const;
+  // The block's key count, at most what a block holds.
+  int count(const unsigned char* b) const {
+    int n = b[0] | (b[1] << 8);
+    return n < capacity_ ? n : capacity_;
+  }
+  std::uint32_t entry_record(const unsigned char* b, int i) const {
+    std::uint32_t record;
+    std::memcpy(&record, b + kNodeHeader + i * header_.group_length + 4, sizeof record);
+    return record;  // little-endian on every host this runs on
+  }
   std::uint32_t child(const unsigned char* b, int i) const;
+  bool next_leaf(NdxCursor* cursor) const;
+  int records_ahead_of_next_leaf(const NdxCursor& cursor, std::uint32_t* out) const;
+  bool step_into_next_leaf(NdxCursor* cursor, std::uint32_t* record, std::uint32_t* ahead,
+                           int* ahead_count) const;
   bool descend(std::uint32_t from, NdxCursor* cursor, bool to_last) const;
   void end_position(NdxCursor* cursor) const;
-  std::uint32_t blocks_in_image() const;
+  std::uint32_t blocks_in_image() const {
+    return static_cast<std::uint32_t>(image_.size() / kNdxBlockSize);
+  }
   Node read_node(std::uint32_t number) const;
   void store_node(std::uint32_t number, const Node& node);
   std::uint32_t new_block();
@@ -176,8 +275,8 @@ class NdxIndex {
   std::unique_ptr<File> file_;
   std::string name_;
   NdxHeader header_;
-  std::vector<unsigned char> image_;  // the whole file, block 0 included
-  int capacity_ = 0;                  // entries a node may hold
+  UnfilledBytes image_;  // the whole file, block 0 included
+  int capacity_ = 0;     // entries a node may hold
   std::vector<std::uint32_t> dirty_;
   bool header_dirty_ = false;
   bool replacement_pending_ = false;  // a rebuilt tree whose file is not yet in place

@@ -32,18 +32,35 @@ int load(TableState& t, long n) {
   return 0;
 }
 
-// Loads the record the cursor of the selected index stands on and keeps the cursor.
-int load_at_cursor(TableState& t, IndexState& index) {
-  NdxCursor cursor = std::move(t.cursor);
-  if (load(t, static_cast<long>(index.ndx->record(cursor))) < 0) return -1;
-  t.cursor = std::move(cursor);
+// After the record the cursor of the selected index stands on was loaded: the cursor stays,
+// and the records the walk reads next are asked for. An ordered walk reads the records in no
+// order of the file: each is asked for well before it is read, so that waiting for memory
+// overlaps the work on the records between.
+void keep_cursor(TableState& t, const IndexState& index, const std::uint32_t* ahead, int count) {
   t.cursor_index = t.order;
   t.cursor_version = index.ndx->version();
-  // An ordered walk reads the records in no order of the file: each is asked for well before
-  // it is read, so that waiting for memory overlaps the work on the records between.
-  std::uint32_t ahead[kNdxReadAhead];
-  int count = index.ndx->records_ahead(t.cursor, ahead);
   for (int i = 0; i < count; ++i) t.dbf->prefetch_record(ahead[i]);
+}
+
+// Loads the record the cursor of the selected index stands on; the cursor stays.
+int load_at_cursor(TableState& t, IndexState& index) {
+  if (load(t, static_cast<long>(index.ndx->record(t.cursor))) < 0) return -1;
+  std::uint32_t ahead[kNdxReadAhead];
+  keep_cursor(t, index, ahead, index.ndx->records_ahead(t.cursor, ahead));
+  return 0;
+}
+
+// skip(1) in the index from the current record, in one step of the tree.
+int step_in_index(TableState& t, IndexState& index) {
+  std::uint32_t record = 0;
+  std::uint32_t ahead[kNdxReadAhead];
+  int count = 0;
+  if (!index.ndx->step(&t.cursor, &record, ahead, &count)) {
+    blank_record(t);
+    return index.ndx->damaged() ? -1 : kAtEnd;
+  }
+  if (load(t, static_cast<long>(record)) < 0) return -1;
+  keep_cursor(t, index, ahead, count);
   return 0;
 }
 
@@ -91,6 +108,7 @@ int skip_in_index(StoreState& s, TableState& t, IndexState& index, long n) {
     blank_record(t);  // as when a walk meets the damage: no record to stay on
     return -1;
   }
+  if (n == 1) return step_in_index(t, index);
   for (; n > 0; --n) {
     if (!index.ndx->next(&t.cursor)) {
       blank_record(t);

@@ -13,6 +13,7 @@
 #include "clubbook/expr/convert.h"
 
 #include "clubbook/platform/error_report.h"
+#include "clubbook/store/number_key_sort.h"
 #include "clubbook/store/store.h"
 #include "clubbook/store/store_state.h"
 
@@ -92,8 +93,11 @@ std::optional<NumericFieldKey> lone_numeric_field(const TableState& t, const Ind
 }
 
 bool rebuild_numeric(StoreState& s, TableState& t, IndexState& index, Scan* scan) {
-  std::vector<std::pair<double, std::uint32_t>> keys;
+  // keys[n - 1] is record n's: the scan visits every record in turn.
+  std::vector<double> keys;
+  std::vector<RankedRecord> order;
   keys.reserve(static_cast<std::size_t>(t.dbf->record_count()));
+  order.reserve(keys.capacity());
   std::optional<NumericFieldKey> field = lone_numeric_field(t, index);
   IndexKey key;
   bool read = for_each_record(t, scan, [&](long n, const char* image) {
@@ -104,23 +108,21 @@ bool rebuild_numeric(StoreState& s, TableState& t, IndexState& index, Scan* scan
       if (!s.key_of(index, image, &key)) return false;
       std::memcpy(&value, key.data(), sizeof value);
     }
-    keys.emplace_back(value, static_cast<std::uint32_t>(n));
+    keys.push_back(value);
+    order.push_back({number_key_rank(value), static_cast<std::uint32_t>(n)});
     return true;
   });
   if (!read) return false;
-  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-    int order = ndx_number_order(a.first, b.first);
-    return order < 0 || (order == 0 && a.second < b.second);
-  });
+  sort_by_rank(&order);
   if (index.ndx->header().unique) {
     // A unique index keeps only the first record of each key.
-    auto end = std::unique(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-      return ndx_number_order(a.first, b.first) == 0;
-    });
-    keys.erase(end, keys.end());
+    auto end = std::unique(order.begin(), order.end(),
+                           [](const auto& a, const auto& b) { return a.rank == b.rank; });
+    order.erase(end, order.end());
   }
-  return index.ndx->rebuild(keys.size(), [&](std::size_t i) {
-    return NdxEntryView{keys[i].second, reinterpret_cast<const unsigned char*>(&keys[i].first)};
+  return index.ndx->rebuild(order.size(), [&](std::size_t i) {
+    std::uint32_t record = order[i].record;
+    return NdxEntryView{record, reinterpret_cast<const unsigned char*>(&keys[record - 1])};
   });
 }
 

@@ -8,11 +8,6 @@
 
 namespace cb {
 
-IndexState* StoreState::index(int reference) {
-  if (reference < 0 || reference >= static_cast<int>(indexes.size())) return nullptr;
-  return indexes[reference].get();
-}
-
 bool StoreState::key_of(IndexState& index, const char* record, IndexKey* key) {
   TableState& owner = *tables[index.table];
   owner.key_source = record;

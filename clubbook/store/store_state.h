@@ -50,12 +50,15 @@ class StoreState final : public ExprTables {
   std::vector<char> memory_reserve;
   char text_copy[257] = {};
 
-  // Inline: every field read of a report looks its table up.
+  // Inline: every field read of a report looks its table up, every move its index.
   TableState* table(int reference) {
     if (reference < 0 || reference >= static_cast<int>(tables.size())) return nullptr;
     return tables[reference].get();
   }
-  IndexState* index(int reference);
+  IndexState* index(int reference) {
+    if (reference < 0 || reference >= static_cast<int>(indexes.size())) return nullptr;
+    return indexes[reference].get();
+  }
   TableState* current() { return table(selected); }
 
   // The key of a record image under an index, as the index file holds it. Reports failures.

@@ -6,6 +6,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <set>
@@ -13,6 +14,7 @@
 #include "clubbook/store/create.h"
 #include "clubbook/store/store.h"
 #include "clubbook/store/store_check.h"
+#include "clubbook/store/store_state.h"
 #include "clubbook/store/tests/store_test_support.h"
 
 namespace cb::test {
@@ -146,6 +148,66 @@ TEST(NdxTree, ReadAheadNamesEachLaterRecordOnceShortlyBeforeTheWalkReachesIt) {
   }
 }
 
+// A step of a walk takes the cursor where next() does and gives the record record() and the
+// records ahead records_ahead() give there, entry after entry to the end, where both stop and
+// leave the cursor as it was. Trees of small and of numeric leaves, empty, of one leaf and of
+// many, filled by random inserts and thinned by random removals (part-filled leaves).
+TEST(NdxTree, AStepOfAWalkIsNextThenRecordThenTheRecordsAhead) {
+  struct Case {
+    int key_length;
+    std::uint32_t records;
+    std::uint32_t removed;
+  };
+  for (Case c : {Case{100, 0, 0}, Case{100, 1, 0}, Case{100, 300, 120}, Case{8, 5, 0},
+                 Case{8, 31, 0}, Case{8, 32, 0}, Case{8, 2000, 0}, Case{8, 2000, 1500}}) {
+    SCOPED_TRACE("key length " + std::to_string(c.key_length) + ", " + std::to_string(c.records) +
+                 " records, " + std::to_string(c.removed) + " removed");
+    ScratchDir dir;
+    std::string path = dir.file("S.NDX");
+    bool numeric = c.key_length == 8;
+    ASSERT_EQ(create_index(path, "S", numeric, c.key_length, false), 0);
+    auto ndx = NdxIndex::open(path, "S.NDX");
+    ASSERT_TRUE(ndx);
+    std::mt19937 random(c.records + c.removed);
+    std::vector<std::pair<std::string, std::uint32_t>> entries;
+    for (std::uint32_t record = 1; record <= c.records; ++record) {
+      double number = static_cast<double>(random() % 500);
+      std::string text = padded(std::to_string(random() % 500), c.key_length);
+      std::string key = numeric ? std::string(reinterpret_cast<const char*>(&number), 8) : text;
+      ASSERT_TRUE(ndx->insert(reinterpret_cast<const unsigned char*>(key.data()), record));
+      entries.emplace_back(key, record);
+    }
+    std::shuffle(entries.begin(), entries.end(), random);
+    for (std::uint32_t i = 0; i < c.removed; ++i) {
+      ASSERT_TRUE(ndx->remove(reinterpret_cast<const unsigned char*>(entries[i].first.data()),
+                              entries[i].second));
+    }
+    NdxCursor stepped;
+    NdxCursor general;
+    ASSERT_EQ(ndx->first(&stepped), ndx->first(&general));
+    std::size_t steps = 0;
+    for (bool more = stepped.valid(); more; ++steps) {
+      std::uint32_t record = 0;
+      std::uint32_t ahead[kNdxReadAhead];
+      int count = -1;
+      more = ndx->step(&stepped, &record, ahead, &count);
+      ASSERT_EQ(more, ndx->next(&general)) << steps;
+      ASSERT_EQ(ndx->record(stepped), ndx->record(general)) << steps;
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(ndx->key(stepped)), c.key_length),
+                std::string(reinterpret_cast<const char*>(ndx->key(general)), c.key_length))
+          << steps;
+      if (!more) break;
+      EXPECT_EQ(record, ndx->record(general)) << steps;
+      std::uint32_t expected[kNdxReadAhead];
+      int expected_count = ndx->records_ahead(general, expected);
+      ASSERT_EQ(count, expected_count) << steps;
+      for (int i = 0; i < count; ++i) EXPECT_EQ(ahead[i], expected[i]) << steps << " " << i;
+    }
+    EXPECT_EQ(steps + (c.records > c.removed ? 1 : 0), c.records - c.removed)
+        << "one step less than entries";
+  }
+}
+
 // The bytes of a block that mean something: the key count, and per entry the child, the
 // record number and the key; the extra pointer of a branch.
 std::string meaningful(const std::string& file, const NdxHeader& header, std::uint32_t block) {
@@ -247,6 +309,49 @@ TEST(NdxTree, KeysMovedOutOfADeepTreeStayVisibleToIndexDump) {
     ASSERT_EQ(dumped, ours) << step;
   }
   EXPECT_TRUE(errors.errors().empty());
+}
+
+// An index file of more than a huge page (its image is then held apart from the small ones) is
+// rebuilt, opened again from the file and walked, in (key, record) order throughout.
+TEST(NdxTree, AnIndexOfMoreThanAHugePageIsRebuiltOpenedAndWalkedInOrder) {
+  ScratchDir dir;
+  ErrorRecorder errors;
+  start_store();
+  ASSERT_EQ(create_table(dir.file("T.DBF"), {{"NAME", 'C', 100, 0}}, 1991, 5, 23), 0);
+  ASSERT_EQ(create_index(dir.file("T.NDX"), "NAME", false, 100, false), 0);
+  ASSERT_GE(table_open(dir.file("T")), 0);
+  constexpr long kRecords = 20000;  // 4 keys a block: about 5,000 blocks, 2.6 MB
+  std::mt19937 random(2);
+  std::vector<std::pair<std::string, long>> expected;
+  for (long n = 1; n <= kRecords; ++n) {
+    std::string name = "player " + std::to_string(random() % 5000);
+    fill_record({{"NAME", name}});
+    ASSERT_EQ(append_record(), 0);
+    expected.emplace_back(padded(name, 100), n);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<long> in_order;
+  for (const auto& entry : expected) in_order.push_back(entry.second);
+  auto walked = [] {
+    std::vector<long> order;
+    for (int r = go_top(); r == 0; r = skip(1)) order.push_back(record_number());
+    return order;
+  };
+  int index = index_open(dir.file("T"));
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(errors.numbers(), std::vector<int>{140}) << "the empty index is behind its table";
+  errors.clear();
+  ASSERT_EQ(reindex(index), 0);
+  EXPECT_EQ(walked(), in_order);
+  ASSERT_EQ(close_all(), 0);
+  ASSERT_GE(table_open(dir.file("T")), 0);
+  index = index_open(dir.file("T"));
+  ASSERT_GE(index, 0);
+  EXPECT_GT(store_state().index(index)->ndx->file().size(), 2 << 20);
+  EXPECT_EQ(walked(), in_order);
+  EXPECT_EQ(store_check_index(index), std::vector<std::string>());
+  EXPECT_TRUE(errors.errors().empty());
+  store_reset();
 }
 
 }  // namespace
