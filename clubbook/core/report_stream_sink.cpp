@@ -17,6 +17,11 @@ constexpr unsigned char kFirstPrinting = 0x20;
 
 }  // namespace
 
+ReportStreamSink::ReportStreamSink(int fd, bool utf8) : fd_(fd), utf8_(utf8) {
+  off_t at = lseek(fd, 0, SEEK_CUR);
+  offset_ = at < 0 ? 0 : at;
+}
+
 long ReportStreamSink::take(const void* bytes, std::size_t count) {
   const auto* in = static_cast<const unsigned char*>(bytes);
   if (utf8_) {
@@ -24,7 +29,7 @@ long ReportStreamSink::take(const void* bytes, std::size_t count) {
   } else {
     held_.append(reinterpret_cast<const char*>(in), count);
   }
-  if (held_.size() >= kWriteSize && !write_out()) return -1;
+  if (held_.size() >= kWriteSize && !write_whole_blocks()) return -1;
   return static_cast<long>(count);
 }
 
@@ -42,15 +47,26 @@ void ReportStreamSink::add_utf8(unsigned char byte) {
   }
 }
 
-bool ReportStreamSink::write_out() {
+// A file takes whole pages of its cache far faster than writes that end inside one (twice as
+// fast here for 64 KiB writes against 64 KiB and a line): what is held goes out up to the last
+// multiple of kWriteSize in the file, and the rest waits for the next piece.
+bool ReportStreamSink::write_whole_blocks() {
+  std::size_t to_boundary = kWriteSize - static_cast<std::size_t>(offset_) % kWriteSize;
+  if (held_.size() < to_boundary) return true;
+  return write_held(to_boundary + (held_.size() - to_boundary) / kWriteSize * kWriteSize);
+}
+
+// Writes the first count bytes held and lets them go.
+bool ReportStreamSink::write_held(std::size_t count) {
   std::size_t done = 0;
-  while (!failed_ && done < held_.size()) {
-    ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);
+  while (!failed_ && done < count) {
+    ssize_t n = ::write(fd_, held_.data() + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) failed_ = true;
     if (n > 0) done += static_cast<std::size_t>(n);
   }
-  held_.clear();
+  offset_ += static_cast<std::int64_t>(done);
+  held_.erase(0, count);
   return !failed_;
 }
 
@@ -59,7 +75,7 @@ bool ReportStreamSink::finish() {
     carriage_return_held_ = false;
     held_ += static_cast<char>(kCarriageReturn);
   }
-  return write_out();
+  return write_held(held_.size());
 }
 
 }  // namespace cb

@@ -4,25 +4,28 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace cb {
 
 class ReportStreamSink {
  public:
-  ReportStreamSink(int fd, bool utf8) : fd_(fd), utf8_(utf8) {}
+  ReportStreamSink(int fd, bool utf8);
   long take(const void* bytes, std::size_t count);
   // Writes what is still held; false when a write to the file failed (errno tells why).
   bool finish();
 
  private:
   void add_utf8(unsigned char byte);
-  bool write_out();
+  bool write_whole_blocks();
+  bool write_held(std::size_t count);
 
   int fd_;
   bool utf8_;
   bool carriage_return_held_ = false;  // a CR whose LF may come with the next piece
   bool failed_ = false;
+  std::int64_t offset_ = 0;  // where the next byte goes in the file (0 when it cannot seek)
   std::string held_;
 };
 
