@@ -407,6 +407,9 @@ int main(int argc, char** argv) {
   });
   cb::platform_start(std::make_unique<cb::HeadlessBackend>(false));
   if (!prepare(source, dir)) return 1;
+  // The files just written would otherwise go to the disk during the first pieces measured
+  // (609 MB at 3,000,000 games), slowing them and not their limits.
+  sync();
 
   std::uintmax_t files = 0;
   for (const char* name : kClubFiles) files += fs::file_size(name);
