@@ -46,6 +46,7 @@
 #include "clubbook/platform/error_report.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/store/file_name.h"
 #include "clubbook/store/store.h"
 
 namespace fs = std::filesystem;
@@ -364,9 +365,10 @@ void print_line(const char* work, const Timing& ours, const Timing& limit) {
 bool prepare(const std::string& source, const std::string& dir) {
   if (!source.empty() && !std::all_of(source.begin(), source.end(), ::isdigit)) {
     for (const char* name : kClubFiles) {
-      fs::path from = fs::path(source) / name;
+      // found as the store finds it: in another case too (files copied from DOS disks)
+      std::string from = cb::resolve_file_name((fs::path(source) / name).string(), "").path;
       if (!fs::exists(from)) {
-        std::fprintf(stderr, "%s is missing\n", from.c_str());
+        std::fprintf(stderr, "%s is missing\n", (fs::path(source) / name).c_str());
         return false;
       }
       fs::copy_file(from, fs::path(dir) / name);
@@ -406,7 +408,11 @@ int main(int argc, char** argv) {
     return 13;
   });
   cb::platform_start(std::make_unique<cb::HeadlessBackend>(false));
-  if (!prepare(source, dir)) return 1;
+  if (!prepare(source, dir)) {
+    fs::current_path("/");
+    fs::remove_all(dir);
+    return 1;
+  }
   // The files just written would otherwise go to the disk during the first pieces measured
   // (609 MB at 3,000,000 games), slowing them and not their limits.
   sync();
