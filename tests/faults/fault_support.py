@@ -3,6 +3,7 @@ independent dBASE readers, the header of a table, the fault tools, and the termi
 after the program."""
 
 import os
+import signal
 import struct
 import subprocess
 import sys
@@ -161,11 +162,25 @@ def terminal_restored(session, modes_file):
 
 
 def run_seeded(title, test):
-    """The main of a test of random moments: test(clubbook, data, tools_dir, seed) with the seed
-    from CB_FAULT_SEED or the clock, printed so that a failing run can be repeated."""
+    """The main of a test of random moments: test(clubbook, data, tools_dir, seed), seeded from
+    CB_FAULT_SEED or the clock and printed, so that a failing run can be repeated."""
     clubbook, data, tools_dir = sys.argv[1], sys.argv[2], sys.argv[3]
     seed = int(os.environ.get("CB_FAULT_SEED", time.time()))
     print("seed", seed)
     checks = Checks()
     checks.run(title, test, clubbook, data, tools_dir, seed)
     return checks.finish()
+
+
+def kill_tool_after(tools_dir, name, directory, delay):
+    """Starts the tool loop name in directory and kills it with SIGKILL after delay seconds (the
+    moment the test picked); its standard output up to then."""
+    loop = subprocess.Popen([tool(tools_dir, name)], cwd=directory,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            stdin=subprocess.DEVNULL)
+    time.sleep(delay)
+    loop.send_signal(signal.SIGKILL)
+    out, err = loop.communicate(timeout=30)
+    assert loop.returncode == -signal.SIGKILL, "the loop ended by itself (%d): %s" % (
+        loop.returncode, err.decode())
+    return out.decode()

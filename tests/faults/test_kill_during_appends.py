@@ -10,13 +10,11 @@ the others go through the same reindex in the check tool.
 
 import os
 import random
-import signal
-import subprocess
 import sys
-import time
 
 from fault_support import (INDEXES, count_from_length, dbf_dump_rows, dbfread_counts,
-                           index_dump_entries, run_seeded, store_check, table_header, tool)
+                           index_dump_entries, kill_tool_after, run_seeded, store_check,
+                           table_header)
 from harness import scratch_copy, wait_until
 from harness.clubbook import MENU_TITLE, start_clubbook, wait_for_menu
 
@@ -29,17 +27,9 @@ def appended_records(output):
 
 
 def kill_appends(tools_dir, directory, delay):
-    """Starts the append loop, kills it with SIGKILL after delay seconds, and gives back the
-    record numbers it reported as appended."""
-    loop = subprocess.Popen([tool(tools_dir, "append_loop")], cwd=directory,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            stdin=subprocess.DEVNULL)
-    time.sleep(delay)
-    loop.send_signal(signal.SIGKILL)
-    out, err = loop.communicate(timeout=30)
-    assert loop.returncode == -signal.SIGKILL, "the loop ended by itself (%d): %s" % (
-        loop.returncode, err.decode())
-    return appended_records(out.decode())
+    """Runs the append loop until SIGKILL after delay seconds; the record numbers it reported
+    as appended."""
+    return appended_records(kill_tool_after(tools_dir, "append_loop", directory, delay))
 
 
 def table_whole(directory, reported):

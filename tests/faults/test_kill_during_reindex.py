@@ -10,12 +10,10 @@ Never an index that opens as sound and holds wrong entries.
 
 import os
 import random
-import signal
-import subprocess
 import sys
-import time
 
-from fault_support import INDEXES, index_dump_entries, run, run_seeded, store_check, tool
+from fault_support import (INDEXES, index_dump_entries, kill_tool_after, run, run_seeded,
+                           store_check, tool)
 from harness import scratch_copy
 
 KILLS = 24
@@ -23,17 +21,9 @@ EARLY_DELAYS = (0.0, 0.005, 0.02, 0.05)
 
 
 def kill_reindexing(tools_dir, directory, delay):
-    """Starts the reindex loop, kills it with SIGKILL after delay seconds; the rounds it
-    reported done."""
-    loop = subprocess.Popen([tool(tools_dir, "reindex_loop")], cwd=directory,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            stdin=subprocess.DEVNULL)
-    time.sleep(delay)
-    loop.send_signal(signal.SIGKILL)
-    out, err = loop.communicate(timeout=30)
-    assert loop.returncode == -signal.SIGKILL, "the loop ended by itself (%d): %s" % (
-        loop.returncode, err.decode())
-    return len([line for line in out.decode().splitlines() if line.startswith("reindexed ")])
+    """Runs the reindex loop until SIGKILL after delay seconds; the rounds it reported done."""
+    out = kill_tool_after(tools_dir, "reindex_loop", directory, delay)
+    return len([line for line in out.splitlines() if line.startswith("reindexed ")])
 
 
 def truthful_open(tools_dir, directory):
