@@ -139,6 +139,25 @@ long count_lines(const std::string& text) {
   return std::count(text.begin(), text.end(), '\n');
 }
 
+// What expect_whole_table and expect_table_after_death both check: nothing after the records
+// but the end mark, the same fields, as many records as before or after the operation (or,
+// with some_added, any number between), and each record as before or as the operation makes it.
+void expect_records_before_or_done(const TableImage& now, const TableImage& before,
+                                   const TableImage& done, bool some_added) {
+  EXPECT_TRUE(now.tail.empty() || now.tail == "\x1a") << "bytes after the last record";
+  EXPECT_EQ(now.descriptors, before.descriptors);
+  bool in_between = some_added && now.records.size() >= before.records.size() &&
+                    now.records.size() <= done.records.size();
+  EXPECT_TRUE(now.records.size() == before.records.size() ||
+              now.records.size() == done.records.size() || in_between)
+      << now.records.size() << " records";
+  for (std::size_t i = 0; i < now.records.size(); ++i) {
+    bool as_before = i < before.records.size() && now.records[i] == before.records[i];
+    bool as_done = i < done.records.size() && now.records[i] == done.records[i];
+    EXPECT_TRUE(as_before || as_done) << "record " << i + 1 << ": " << now.records[i];
+  }
+}
+
 // The table as it stands: whole, every record as it was before the operation or as the
 // operation makes it, and read by the other readers.
 // With some_added, any number of the new records from none to all may stand.
@@ -147,20 +166,9 @@ void expect_whole_table(const std::string& path, const TableImage& before, const
   std::string bytes = read_file(path);
   TableImage now = table_image(bytes);
   EXPECT_EQ(now.counted, static_cast<long>(now.records.size())) << "the header counts";
-  EXPECT_TRUE(now.tail.empty() || now.tail == "\x1a") << "bytes after the last record";
-  EXPECT_EQ(now.descriptors, before.descriptors);
-  bool in_between = some_added && now.records.size() >= before.records.size() &&
-                    now.records.size() <= done.records.size();
-  EXPECT_TRUE(now.records.size() == before.records.size() ||
-              now.records.size() == done.records.size() || in_between)
-      << now.records.size() << " records";
+  expect_records_before_or_done(now, before, done, some_added);
   long live = 0;
-  for (std::size_t i = 0; i < now.records.size(); ++i) {
-    bool as_before = i < before.records.size() && now.records[i] == before.records[i];
-    bool as_done = i < done.records.size() && now.records[i] == done.records[i];
-    EXPECT_TRUE(as_before || as_done) << "record " << i + 1 << ": " << now.records[i];
-    if (now.records[i][0] != '*') ++live;
-  }
+  for (const std::string& record : now.records) live += record[0] != '*';
   // Many points of failure leave the same bytes: the other readers read each table once.
   static std::set<std::string> read_by_others;
   if (!read_by_others.insert(bytes).second) return;
@@ -319,21 +327,10 @@ TEST(WriteFaultMidway, ACountPartlyWrittenIsPutRightAtTheClose) {
 void expect_table_after_death(const std::string& path, const TableImage& before,
                               const TableImage& done, bool some_added) {
   TableImage now = table_image(read_file(path));
-  EXPECT_TRUE(now.tail.empty() || now.tail == "\x1a") << "bytes after the last record";
-  EXPECT_EQ(now.descriptors, before.descriptors);
-  bool in_between = some_added && now.records.size() >= before.records.size() &&
-                    now.records.size() <= done.records.size();
-  EXPECT_TRUE(now.records.size() == before.records.size() ||
-              now.records.size() == done.records.size() || in_between)
-      << now.records.size() << " records";
+  expect_records_before_or_done(now, before, done, some_added);
   long uncounted = static_cast<long>(now.records.size()) - now.counted;
   EXPECT_TRUE(uncounted == 0 || (uncounted == 1 && now.records.size() > before.records.size()))
       << "header " << now.counted << ", records " << now.records.size();
-  for (std::size_t i = 0; i < now.records.size(); ++i) {
-    bool as_before = i < before.records.size() && now.records[i] == before.records[i];
-    bool as_done = i < done.records.size() && now.records[i] == done.records[i];
-    EXPECT_TRUE(as_before || as_done) << "record " << i + 1 << ": " << now.records[i];
-  }
 }
 
 // What the next start finds: each index opens without a word and is right, or is reported
