@@ -151,6 +151,10 @@ File::File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
 
 File::~File() {
   if (map_ != nullptr) munmap(const_cast<unsigned char*>(map_), map_length_);
+  // The lock belongs to the open file, and a close gives it up only with the open file's last
+  // reference: one held elsewhere (a child started meanwhile, the kernel's own threads that
+  // scan mappings) would keep other programs, and our next open, out. Given up here first.
+  if (locked_) set_lock(fd_, F_UNLCK, false);
   if (fd_ >= 0) close(fd_);
 }
 
