@@ -153,8 +153,9 @@ File::~File() {
   if (map_ != nullptr) munmap(const_cast<unsigned char*>(map_), map_length_);
   // The lock belongs to the open file, and a close gives it up only with the open file's last
   // reference: one held elsewhere (a child started meanwhile, the kernel's own threads that
-  // scan mappings) would keep other programs, and our next open, out. Given up here first.
-  if (locked_) set_lock(fd_, F_UNLCK, false);
+  // scan mappings) would keep other programs, and our next open, out. Given up here first, by
+  // the process that took it: a child that closes what it inherited leaves its parent's lock.
+  if (locked_ && lock_owner_ == getpid()) set_lock(fd_, F_UNLCK, false);
   if (fd_ >= 0) close(fd_);
 }
 
@@ -310,6 +311,7 @@ bool File::sync() {
 bool File::lock_whole(bool wait) {
   if (locked_) return true;
   locked_ = set_lock(fd_, reading_only_ ? F_RDLCK : F_WRLCK, wait);
+  if (locked_) lock_owner_ = getpid();
   return locked_;
 }
 

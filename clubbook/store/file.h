@@ -91,6 +91,7 @@ class File {
   std::string path_;
   std::int64_t size_ = 0;
   bool locked_ = false;
+  pid_t lock_owner_ = 0;  // the process that took the lock
   bool reading_only_ = false;
   dev_t device_ = 0;
   ino_t inode_ = 0;
