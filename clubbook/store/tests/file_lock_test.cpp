@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "clubbook/store/file.h"
@@ -88,6 +89,45 @@ TEST_F(FileLock, AClosedFileLeavesItsLockWhileAChildStillHoldsTheOpenFile) {
     EXPECT_TRUE(errors.numbers().empty());
     close_all();
   }
+}
+
+// Whether this process maps the file at path with huge pages asked for (smaps' flag "hg").
+bool mapped_with_huge_pages(const std::string& path) {
+  std::istringstream smaps(read_file("/proc/self/smaps"));
+  bool in_mapping = false;
+  for (std::string line; std::getline(smaps, line);) {
+    if (line.size() > path.size() &&
+        line.compare(line.size() - path.size(), path.size(), path) == 0) {
+      in_mapping = true;
+    } else if (in_mapping && line.rfind("VmFlags:", 0) == 0) {
+      return line.find(" hg") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+// The table's mapping asks for huge pages: more than two of them here, read whole each time.
+TEST_F(FileLock, ATableWalkedThroughItsMappingOpensAgainAtOnceEveryTime) {
+  ASSERT_GE(table_open(dir_.file("CHESS2")), 0);
+  for (int n = 1; n <= 60000; ++n) {
+    fill_record({{"PLAYER", std::to_string(n % 97)}, {"GAME_NO", std::to_string(n % 1000)}});
+    ASSERT_EQ(append_record(), 0);
+  }
+  close_all();
+  ErrorRecorder errors;
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_GE(table_open(dir_.file("CHESS2")), 0);
+    long records = 0;
+    for (go_top(); !is_eof(); skip(1)) ++records;
+    EXPECT_EQ(records, 60000);
+    if (round == 0) {
+      EXPECT_TRUE(mapped_with_huge_pages(dir_.file("CHESS2.DBF")));
+    }
+    close_all();
+    ASSERT_TRUE(another_program_locks(dir_.file("CHESS2.DBF")));
+  }
+  EXPECT_TRUE(errors.numbers().empty());
 }
 
 }  // namespace
