@@ -8,6 +8,8 @@
 // its own, in runs of 4,096 records or 64 KB)
 //   ordered walk     CH2 order, 3 fields read   | the same fields in record order
 //   club analysis    the report to a file       | read CHESS2.DBF, write the report's bytes
+//                    and again                  | its game lines made by a plain program in
+//                                                 the report's order (CH2), for comparison
 //   reindex          CH2 and CH3 rebuilt        | read, sort (key, record) pairs, write the
 //                                                 blocks to a side file, fdatasync, rename
 //   start-up         the seven files opened     | read the seven files whole (as cat does)
@@ -21,12 +23,14 @@
 // with a number (default 299700) a club of that many games per table is built there.
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -102,6 +106,12 @@ Timing run_once(const std::function<void()>& run) {
 void keep_best(Timing* best, const Timing& one) {
   best->seconds = std::min(best->seconds, one.seconds);
   best->peak_mb = std::max(best->peak_mb, one.peak_mb);
+}
+
+Timing best_of(const std::function<void()>& run) {
+  Timing best;
+  for (int i = 0; i < runs; ++i) keep_best(&best, run_once(run));
+  return best;
 }
 
 // Ours and its limit measured turn about (ours first), each its best of N: the machine is a
@@ -249,6 +259,160 @@ void read_and_write(const std::string& output, std::size_t bytes) {
   close(fd);
 }
 
+// The record numbers of a numeric index in key order: its leaves walked from the root.
+std::vector<std::uint32_t> index_order(const char* path) {
+  std::vector<char> image;
+  int fd = open(path, O_RDONLY);
+  std::vector<char> buffer(kChunk);
+  for (ssize_t got; fd >= 0 && (got = read(fd, buffer.data(), kChunk)) > 0;) {
+    image.insert(image.end(), buffer.data(), buffer.data() + got);
+  }
+  if (fd >= 0) close(fd);
+  std::vector<std::uint32_t> order;
+  if (image.size() < kBlock) return order;
+  auto u32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, image.data() + at, 4);
+    return v;
+  };
+  std::uint16_t group = 0;
+  std::memcpy(&group, image.data() + 18, 2);
+  std::vector<std::uint32_t> stack = {u32(0)};  // blocks still to visit, next on top
+  while (!stack.empty() && group > 0) {
+    std::size_t node = std::size_t{stack.back()} * kBlock;
+    stack.pop_back();
+    if (node + kBlock > image.size()) return {};
+    std::uint16_t n = 0;
+    std::memcpy(&n, image.data() + node, 2);
+    bool leaf = u32(node + 4) == 0;
+    if (leaf) {
+      for (int i = 0; i < n; ++i) order.push_back(u32(node + 4 + i * group + 4));
+      continue;
+    }
+    for (int i = n; i >= 0; --i) stack.push_back(u32(node + 4 + i * group));
+  }
+  return order;
+}
+
+// The grade format's four columns for a whole number: right-aligned, stars past four places.
+void put_grade4(char* to, double value) {
+  long v = std::lround(value);
+  if (v > 9999 || v < -999) {
+    std::memcpy(to, "****", 4);
+    return;
+  }
+  char text[4] = {' ', ' ', ' ', ' '};
+  bool negative = v < 0;
+  unsigned long u = negative ? static_cast<unsigned long>(-v) : static_cast<unsigned long>(v);
+  int at = 3;
+  do {
+    text[at--] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0 && at >= 0);
+  if (negative) text[at] = '-';
+  std::memcpy(to, text, 4);
+}
+
+// The club analysis' game lines as a plain program makes them from the same files, in the
+// same order: the record numbers from CH2.NDX's leaves, the table mapped (both cache lines of
+// a record asked for four records ahead: the fastest of 4, 8 and 16 here), each line's fields copied to their columns, the date
+// turned round, "xxx" for a result in error, the movement and the running total written, the
+// lines written in 64 KB pieces. Each player's headings and totals are left out (a few
+// thousand lines of 300,000). As the report's piece runs on a club already open, the order
+// and the mapping are made once, before the runs. Not the limit the ratio is taken against,
+// which reads in record order: the least the machine needs in the report's own order, to show
+// how much of the gap is the order.
+struct PlainLines {
+  RawTable t = read_table("CHESS2.DBF");
+  std::vector<std::uint32_t> order = index_order("CH2.NDX");
+  std::size_t length = static_cast<std::size_t>(t.header + t.count * t.record);
+  void* mapped = MAP_FAILED;
+  PlainLines() {
+    int fd = open("CHESS2.DBF", O_RDONLY);
+    if (fd >= 0) mapped = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+    if (fd >= 0) close(fd);
+  }
+  ~PlainLines() {
+    if (mapped != MAP_FAILED) munmap(mapped, length);
+  }
+  PlainLines(const PlainLines&) = delete;
+  PlainLines& operator=(const PlainLines&) = delete;
+  std::size_t write(const std::string& output, double movement) const;
+};
+
+std::size_t PlainLines::write(const std::string& output, double movement) const {
+  if (mapped == MAP_FAILED) return 0;
+  const char* records = static_cast<const char*>(mapped) + t.header;
+  struct Column {
+    RawField field;
+    int col;
+  };
+  // as the printer's game line lays them out
+  const Column columns[] = {{raw_field(t, "PLAYER"), 1}, {raw_field(t, "GAME_NO"), 12},
+                            {raw_field(t, "EVENT"), 17},  {raw_field(t, "WHITE"), 30},
+                            {raw_field(t, "BLACK"), 43},  {raw_field(t, "GRADE"), 56},
+                            {raw_field(t, "RESULT"), 62}, {raw_field(t, "MOVES"), 70},
+                            {raw_field(t, "NAME"), 75},   {raw_field(t, "NOTES"), 91},
+                            {raw_field(t, "GRADE"), 102}};
+  RawField player = raw_field(t, "PLAYER");
+  RawField date = raw_field(t, "DATE");
+  RawField grade = raw_field(t, "GRADE");
+  RawField result = raw_field(t, "RESULT");
+  constexpr std::size_t kAhead = 4;
+  constexpr int kResultCol = 62, kMovementCol = 107, kTotalCol = 112, kLength = 116;
+  char line[2 + kLength];
+  std::memset(line, ' ', sizeof line);
+  line[0] = '\r';
+  line[1] = '\n';
+  std::vector<char> out(kChunk);
+  std::size_t fill = 0, bytes = 0;
+  int out_fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  double total = 0;
+  double previous = -1;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + kAhead < order.size()) {  // both cache lines the record may touch
+      const char* ahead = records + (order[i + kAhead] - 1L) * t.record;
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + t.record - 1);
+    }
+    if (order[i] < 1 || order[i] > static_cast<std::uint32_t>(t.count)) continue;
+    const char* r = records + (order[i] - 1L) * t.record;
+    double key = parse_number(r + player.offset, player.width);
+    if (key != previous) total = 0;
+    previous = key;
+    double g = parse_number(r + grade.offset, grade.width);
+    double s = parse_number(r + result.offset, result.width);
+    double moved = s == 1 ? movement : s == 0 ? -movement : 0;
+    total += g + moved;
+    char* l = line + 2;
+    for (const Column& c : columns) std::memcpy(l + c.col, r + c.field.offset, c.field.width);
+    const char* d = r + date.offset;  // CCYYMMDD as DDMMYY
+    const char shown[6] = {d[6], d[7], d[4], d[5], d[2], d[3]};
+    std::memcpy(l + 5, shown, 6);
+    if (s != 1 && s != 0 && s != 0.5) std::memcpy(l + kResultCol, "xxx", 3);  // an input error
+    if (s == 1 || s == 0) {
+      put_grade4(l + kMovementCol, moved);
+    } else {
+      std::memcpy(l + kMovementCol, "----", 4);
+    }
+    put_grade4(l + kTotalCol, total);
+    for (std::size_t put = 0; put < sizeof line;) {
+      std::size_t n = std::min(sizeof line - put, kChunk - fill);
+      std::memcpy(out.data() + fill, line + put, n);
+      put += n;
+      fill += n;
+      if (fill == kChunk) {
+        write_whole(out_fd, out.data(), fill);
+        bytes += fill;
+        fill = 0;
+      }
+    }
+  }
+  write_whole(out_fd, out.data(), fill);
+  close(out_fd);
+  return bytes + fill;
+}
+
 // A B+ tree of 8-byte number keys in 512-byte blocks as the index files hold them: leaves of
 // (left 0, record, key) entries, then each level of (child, 0, last key) above, root last.
 std::vector<char> tree_blocks(const std::vector<std::pair<double, std::uint32_t>>& pairs) {
@@ -359,6 +523,17 @@ void walk_three_fields(int index) {
     sink_total += static_cast<double>(cb::field_integer(t.club.player)) +
                   cb::field_number(t.club.grade) + cb::field_number(t.club.result);
   }
+}
+
+// The movement of the options record (the one whose OPTION is 1), as the report takes it.
+double options_movement() {
+  const cb::ChessTables& t = cb::chess_tables();
+  cb::table_select(t.chess1);
+  cb::index_select(-1);
+  for (cb::go_top(); !cb::is_eof(); cb::skip(1)) {
+    if (cb::field_integer(t.options.option) == 1) return cb::field_number(t.options.movement);
+  }
+  return 0;
 }
 
 void reindex_club_games() {
@@ -472,6 +647,13 @@ int main(int argc, char** argv) {
     std::snprintf(label, sizeof label, "club analysis (%.1f MB)",
                   static_cast<double>(analysis_bytes) / 1e6);
     print_line(label, analysis, limit);
+    std::size_t plain_bytes = 0;
+    double movement = options_movement();
+    PlainLines lines;
+    Timing plain = best_of([&] { plain_bytes = lines.write("PLAIN.OUT", movement); });
+    std::snprintf(label, sizeof label, "  against its lines, plain (%.1f MB)",
+                  static_cast<double>(plain_bytes) / 1e6);
+    print_line(label, analysis, plain);
   }
 
   if (wanted("reindex")) {
