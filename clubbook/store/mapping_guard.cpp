@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace cb {
@@ -72,6 +73,7 @@ bool guard_mapping(const void* start, std::size_t length, volatile std::sig_atom
     if (mapping.start != nullptr) continue;
     mapping.length = length;
     mapping.cut = cut;
+    std::atomic_signal_fence(std::memory_order_release);
     mapping.start = static_cast<const unsigned char*>(start);  // last: the handler reads it first
     return true;
   }
@@ -82,6 +84,7 @@ void unguard_mapping(const void* start) {
   for (GuardedMapping& mapping : guarded) {
     if (mapping.start == start) mapping.start = nullptr;
   }
+  std::atomic_signal_fence(std::memory_order_release);
 }
 
 }  // namespace cb

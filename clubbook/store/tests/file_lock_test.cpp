@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -121,7 +122,7 @@ TEST_F(FileLock, ATableWalkedThroughItsMappingOpensAgainAtOnceEveryTime) {
     long records = 0;
     for (go_top(); !is_eof(); skip(1)) ++records;
     EXPECT_EQ(records, 60000);
-    if (round == 0) {
+    if (round == 0 && std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) {
       EXPECT_TRUE(mapped_with_huge_pages(dir_.file("CHESS2.DBF")));
     }
     close_all();
