@@ -40,6 +40,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bench/large_club.h"
@@ -94,16 +96,35 @@ double peak_mb() {
   return 0;
 }
 
+Timing run_once(const std::function<void()>& run) {
+  reset_peak();
+  auto start = Clock::now();
+  run();
+  return {std::chrono::duration<double>(Clock::now() - start).count(), peak_mb()};
+}
+
+void keep_best(Timing* best, const Timing& one) {
+  best->seconds = std::min(best->seconds, one.seconds);
+  best->peak_mb = std::max(best->peak_mb, one.peak_mb);
+}
+
 Timing best_of(const std::function<void()>& run) {
-  Timing t;
+  Timing best;
+  for (int i = 0; i < runs; ++i) keep_best(&best, run_once(run));
+  return best;
+}
+
+// Ours and its limit measured turn about (ours first), each its best of N: the machine is a
+// shared one whose speed changes within seconds, and two pieces measured one after the other
+// met different machines (ratios from 0.8 to 1.4 for the same code).
+std::pair<Timing, Timing> best_of_both(const std::function<void()>& ours,
+                                       const std::function<void()>& limit) {
+  Timing ours_best, limit_best;
   for (int i = 0; i < runs; ++i) {
-    reset_peak();
-    auto start = Clock::now();
-    run();
-    t.seconds = std::min(t.seconds, std::chrono::duration<double>(Clock::now() - start).count());
-    t.peak_mb = std::max(t.peak_mb, peak_mb());
+    keep_best(&ours_best, run_once(ours));
+    keep_best(&limit_best, run_once(limit));
   }
-  return t;
+  return {ours_best, limit_best};
 }
 
 void write_whole(int fd, const char* bytes, std::size_t count) {
@@ -600,30 +621,32 @@ int main(int argc, char** argv) {
 
   Timing startup, cat;
   if (wanted("startup")) {
-    startup = best_of(open_and_close);
-    cat = best_of(read_seven_files);
+    std::tie(startup, cat) = best_of_both(open_and_close, read_seven_files);
   }
 
   cb::club_open();
   if (wanted("summary")) {
-    Timing summary = best_of([&] { report_to(cb::ReportKind::kClubSummary, dev_null); });
-    print_line("club summary", summary, best_of(minimal_summary));
+    auto [summary, limit] =
+        best_of_both([&] { report_to(cb::ReportKind::kClubSummary, dev_null); }, minimal_summary);
+    print_line("club summary", summary, limit);
   }
 
   const cb::ChessTables& t = cb::chess_tables();
   if (wanted("walk")) {
-    Timing ordered = best_of([&] { walk_three_fields(t.ch2); });
-    print_line("ordered walk, CH2, 3 fields", ordered, best_of([] { walk_three_fields(-1); }));
+    auto [ordered, limit] =
+        best_of_both([&] { walk_three_fields(t.ch2); }, [] { walk_three_fields(-1); });
+    print_line("ordered walk, CH2, 3 fields", ordered, limit);
   }
 
   if (wanted("analysis")) {
     std::size_t analysis_bytes = 0;
-    Timing analysis = best_of(
-        [&] { analysis_bytes = report_to_file(cb::ReportKind::kClubAnalysis, "ANALYSIS.OUT"); });
+    auto [analysis, limit] = best_of_both(
+        [&] { analysis_bytes = report_to_file(cb::ReportKind::kClubAnalysis, "ANALYSIS.OUT"); },
+        [&] { read_and_write("LIMIT.OUT", analysis_bytes); });
     char label[64];
     std::snprintf(label, sizeof label, "club analysis (%.1f MB)",
                   static_cast<double>(analysis_bytes) / 1e6);
-    print_line(label, analysis, best_of([&] { read_and_write("LIMIT.OUT", analysis_bytes); }));
+    print_line(label, analysis, limit);
     std::size_t plain_bytes = 0;
     double movement = options_movement();
     PlainLines lines;
@@ -634,8 +657,8 @@ int main(int argc, char** argv) {
   }
 
   if (wanted("reindex")) {
-    Timing reindex = best_of(reindex_club_games);
-    print_line("reindex, CH2 and CH3", reindex, best_of(minimal_reindex));
+    auto [reindex, limit] = best_of_both(reindex_club_games, minimal_reindex);
+    print_line("reindex, CH2 and CH3", reindex, limit);
   }
   cb::close_all();
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "clubbook/store/mapping_guard.h"
+
 namespace cb {
 namespace {
 
@@ -150,7 +152,12 @@ File::File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
 }
 
 File::~File() {
-  if (map_ != nullptr) munmap(const_cast<unsigned char*>(map_), map_length_);
+  unmap();
+  // The lock belongs to the open file, and a close gives it up only with the open file's last
+  // reference: one held elsewhere (a child started meanwhile, the kernel's own threads that
+  // scan mappings) would keep other programs, and our next open, out. Given up here first, by
+  // the process that took it: a child that closes what it inherited leaves its parent's lock.
+  if (locked_ && lock_owner_ == getpid()) set_lock(fd_, F_UNLCK, false);
   if (fd_ >= 0) close(fd_);
 }
 
@@ -231,18 +238,35 @@ bool File::remove_name() {
   return seam_change(ChangeKind::kOther, [&] { return unlink(path_.c_str()); }) == 0;
 }
 
-void File::map_for_reading() const {
-  if (map_ != nullptr) munmap(const_cast<unsigned char*>(map_), map_length_);
+void File::unmap() const {
+  if (map_ == nullptr) return;
+  unguard_mapping(map_);
+  munmap(const_cast<unsigned char*>(map_), map_length_);
   map_ = nullptr;
   map_length_ = 0;
-  if (size_ <= 0) return;
-  void* mapped = mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_SHARED, fd_, 0);
+  map_cut_ = 0;
+}
+
+void File::map_for_reading() const {
+  unmap();
+  // As long as the file is now: another program may have cut it short since we last looked.
+  struct stat info = {};
+  if (fstat(fd_, &info) != 0) return;
+  const auto length = static_cast<std::size_t>(std::min<std::int64_t>(size_, info.st_size));
+  if (length == 0) return;
+  void* mapped = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, 0);
   if (mapped == MAP_FAILED) return;
-  // No MADV_HUGEPAGE here, though an ordered walk would gain by huge pages: it lets the
-  // kernel's collapsing thread scan the mapping, and while it holds the file, a close does not
-  // yet give up the file's lock, so that opening the table again at once can fail with 400.
+  if (!guard_mapping(mapped, length, &map_cut_)) {
+    munmap(mapped, length);
+    return;
+  }
+  // An ordered walk visits records far apart, each on a page of its own: huge pages (read in
+  // as such from the disk, or gathered later by the kernel) spare it most misses of the
+  // translation buffer. The kernel's thread that gathers them holds the open file while it
+  // scans; the close gives our lock up explicitly, so that this cannot keep it alive.
+  madvise(mapped, length, MADV_HUGEPAGE);
   map_ = static_cast<const unsigned char*>(mapped);
-  map_length_ = static_cast<std::size_t>(size_);
+  map_length_ = length;
 }
 
 bool File::read_at(std::int64_t offset, void* bytes, std::size_t count) const {
@@ -253,7 +277,9 @@ bool File::read_at(std::int64_t offset, void* bytes, std::size_t count) const {
   if (small && offset + count > map_length_) map_for_reading();
   if (small && offset + count <= map_length_) {
     std::memcpy(bytes, map_ + offset, count);
-    return true;
+    if (map_cut_ == 0) return true;
+    // Another program cut the file short under the mapping: read from the file as it is now.
+    unmap();
   }
   auto* out = static_cast<unsigned char*>(bytes);
   std::size_t done = 0;
@@ -306,6 +332,7 @@ bool File::sync() {
 bool File::lock_whole(bool wait) {
   if (locked_) return true;
   locked_ = set_lock(fd_, reading_only_ ? F_RDLCK : F_WRLCK, wait);
+  if (locked_) lock_owner_ = getpid();
   return locked_;
 }
 

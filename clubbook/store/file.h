@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,11 +87,13 @@ class File {
  private:
   File(int fd, std::string path);
   void map_for_reading() const;
+  void unmap() const;
 
   int fd_ = -1;
   std::string path_;
   std::int64_t size_ = 0;
   bool locked_ = false;
+  pid_t lock_owner_ = 0;  // the process that took the lock
   bool reading_only_ = false;
   dev_t device_ = 0;
   ino_t inode_ = 0;
@@ -100,6 +103,7 @@ class File {
   // Reads come from a shared read-only mapping when they fall inside it.
   mutable const unsigned char* map_ = nullptr;
   mutable std::size_t map_length_ = 0;
+  mutable volatile std::sig_atomic_t map_cut_ = 0;  // a read found the file cut short under it
 };
 
 }  // namespace cb
