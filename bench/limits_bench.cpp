@@ -7,6 +7,8 @@
 // (each limit reads the files as a plain program does: with read or pread through a buffer of
 // its own, in runs of 4,096 records or 64 KB)
 //   ordered walk     CH2 order, 3 fields read   | the same fields in record order
+//                    and a plain program's walk | the same, from the mapped table (the cost of
+//                                                 the order itself, for comparison)
 //   club analysis    the report to a file       | read CHESS2.DBF, write the report's bytes
 //                    and again                  | its game lines made by a plain program in
 //                                                 the report's order (CH2), for comparison
@@ -338,7 +340,33 @@ struct PlainLines {
   PlainLines(const PlainLines&) = delete;
   PlainLines& operator=(const PlainLines&) = delete;
   std::size_t write(const std::string& output, double movement) const;
+  // The walk's three fields read in CH2's order (or in record order), as the walk reads them.
+  void walk(bool in_index_order) const;
 };
+
+void PlainLines::walk(bool in_index_order) const {
+  if (mapped == MAP_FAILED) return;
+  const char* records = static_cast<const char*>(mapped) + t.header;
+  RawField player = raw_field(t, "PLAYER");
+  RawField grade = raw_field(t, "GRADE");
+  RawField result = raw_field(t, "RESULT");
+  constexpr std::size_t kAhead = 4;
+  auto record_at = [&](std::size_t i) {
+    auto n = in_index_order ? static_cast<long>(order[i]) : static_cast<long>(i + 1);
+    return records + (n - 1) * t.record;
+  };
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + kAhead < order.size()) {
+      __builtin_prefetch(record_at(i + kAhead));
+      __builtin_prefetch(record_at(i + kAhead) + t.record - 1);
+    }
+    if (order[i] < 1 || order[i] > static_cast<std::uint32_t>(t.count)) continue;
+    const char* r = record_at(i);
+    sink_total += parse_number(r + player.offset, player.width) +
+                  parse_number(r + grade.offset, grade.width) +
+                  parse_number(r + result.offset, result.width);
+  }
+}
 
 std::size_t PlainLines::write(const std::string& output, double movement) const {
   if (mapped == MAP_FAILED) return 0;
@@ -636,6 +664,10 @@ int main(int argc, char** argv) {
     auto [ordered, limit] =
         best_of_both([&] { walk_three_fields(t.ch2); }, [] { walk_three_fields(-1); });
     print_line("ordered walk, CH2, 3 fields", ordered, limit);
+    PlainLines plain;
+    auto [plain_ordered, plain_limit] =
+        best_of_both([&] { plain.walk(true); }, [&] { plain.walk(false); });
+    print_line("  a plain program, the same", plain_ordered, plain_limit);
   }
 
   if (wanted("analysis")) {
