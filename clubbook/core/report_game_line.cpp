@@ -150,7 +150,7 @@ bool GameLinePlan::lay_out(const GameLinePieces& pieces) {
 }
 
 bool GameLinePlan::write(const ReportState& state, GameOutcome outcome) {
-  const Window* window = window_current_record();
+  Window* window = window_current_record();
   if (!usable_ || window == nullptr || end_ > window->width) return false;
   if (checked_length_ > 0 && std::memchr(checked_, '\0', checked_length_) != nullptr) return false;
   bool error = outcome == GameOutcome::kError;
@@ -171,7 +171,7 @@ bool GameLinePlan::write(const ReportState& state, GameOutcome outcome) {
                                                          : kNoMovement.data();
   for (int col : movements_) std::memcpy(line_ + col, movement, kNumberShown);
   for (int col : totals_) std::memcpy(line_ + col, total, kNumberShown);
-  window_write_text(window->write_row + 1, 0, line_, end_);
+  window_write_text_in(*window, window->write_row + 1, 0, line_, end_);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "clubbook/platform/platform.h"
 #include "clubbook/ui/tests/ui_test_support.h"
 #include "clubbook/ui/window.h"
 #include "clubbook/ui/window_handle_output.h"
@@ -65,8 +66,34 @@ struct MoveCase {
   bool one_write;
 };
 
+// A receiver of a redirected handle that lends room in its buffer, counting the hand-overs
+// (bytes it takes and rooms it lends alike); the room it lends is dirty, as a reused buffer is.
+class LendingReceiver final : public ByteLender {
+ public:
+  long take(const void* bytes, std::size_t count) {
+    held.append(static_cast<const char*>(bytes), count);
+    ++writes;
+    return static_cast<long>(count);
+  }
+  char* room(std::size_t count) override {
+    lent_.assign(count + 16, '?');
+    return lent_.data();
+  }
+  long took(std::size_t count) override {
+    held.append(lent_.data(), count);
+    ++writes;
+    return static_cast<long>(count);
+  }
+  std::string held;
+  std::size_t writes = 0;
+
+ private:
+  std::string lent_;
+};
+
 class HandleOutputMoveTest : public HandleOutputTest {
  protected:
+  enum class Way { kApart, kTogether, kIntoLentRoom };
   struct Sent {
     std::string bytes;
     std::size_t writes;
@@ -76,30 +103,47 @@ class HandleOutputMoveTest : public HandleOutputTest {
     HandleOutputTest::SetUp();
     report_window(250);
   }
-  Sent send(const MoveCase& c, bool together) {
+  void TearDown() override {
+    handle_redirect(kHandleStdout, nullptr);
+    HandleOutputTest::TearDown();
+  }
+  Sent send(const MoveCase& c, Way way) {
     Window& w = *window_current_record();
     w.write_row = c.head_row;
     w.write_col = c.head_col;
     backend().chunks.clear();
     backend().stdout_bytes.clear();
+    LendingReceiver receiver;
+    if (way == Way::kIntoLentRoom) {
+      handle_redirect(
+          kHandleStdout, [&](const void* b, std::size_t n) { return receiver.take(b, n); },
+          &receiver);
+    }
     std::string text(static_cast<std::size_t>(c.length), 'x');
     for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
-    if (together) {
-      handle_output_text(w, c.row, c.col, text.data(), c.length);
-    } else {
+    if (way == Way::kApart) {
       handle_output_move(w, c.row, c.col);
       handle_output_bytes(w, text.data(), c.length);
+    } else {
+      handle_output_text(w, c.row, c.col, text.data(), c.length);
     }
-    return {stream(), backend().chunks.size(), w.write_row, w.write_col};
+    if (way != Way::kIntoLentRoom) {
+      return {stream(), backend().chunks.size(), w.write_row, w.write_col};
+    }
+    handle_redirect(kHandleStdout, nullptr);
+    EXPECT_EQ(stream(), "") << "nothing passes the receiver";
+    return {receiver.held, receiver.writes, w.write_row, w.write_col};
   }
   void expect_same(const MoveCase& c) {
-    Sent apart = send(c, false);
-    Sent together = send(c, true);
-    EXPECT_EQ(together.bytes, apart.bytes) << c.name;
-    EXPECT_EQ(together.row, apart.row) << c.name;
-    EXPECT_EQ(together.col, apart.col) << c.name;
-    if (c.one_write) {
-      EXPECT_EQ(together.writes, 1u) << c.name;
+    Sent apart = send(c, Way::kApart);
+    for (Way way : {Way::kTogether, Way::kIntoLentRoom}) {
+      Sent together = send(c, way);
+      EXPECT_EQ(together.bytes, apart.bytes) << c.name;
+      EXPECT_EQ(together.row, apart.row) << c.name;
+      EXPECT_EQ(together.col, apart.col) << c.name;
+      if (c.one_write) {
+        EXPECT_EQ(together.writes, 1u) << c.name;
+      }
     }
   }
 };
