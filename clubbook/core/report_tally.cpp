@@ -4,15 +4,6 @@
 
 namespace cb {
 
-namespace {
-
-double number_of(FieldSpan span) {
-  double value;
-  return plain_number(span, &value) ? value : span_number(span);
-}
-
-}  // namespace
-
 GameOutcome game_outcome(double result) {
   if (result == 1) return GameOutcome::kWin;
   if (result == 0) return GameOutcome::kLoss;
@@ -27,8 +18,8 @@ GameOutcome tally_game(ReportState& state, FieldRef result, FieldRef grade) {
 GameOutcome tally_game(ReportState& state, FieldSpan result, FieldSpan grade) {
   ReportTallies& t = state.tallies;
   t.games += 1;
-  GameOutcome outcome = game_outcome(number_of(result));
-  double opponent = number_of(grade);
+  GameOutcome outcome = game_outcome(state.numbers.number(result));
+  double opponent = state.numbers.number(grade);
   double movement = state.settings.movement;
   double score = opponent;
   switch (outcome) {

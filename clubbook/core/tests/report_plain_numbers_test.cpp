@@ -1,11 +1,14 @@
 // A plain integer field read straight from its bytes has the value the general reading gives,
-// and every field of another shape is left to it.
+// and every field of another shape is left to it; a number kept for a field's bytes is the
+// general reading of those bytes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "clubbook/core/report_number_memo.h"
 #include "clubbook/core/report_plain_numbers.h"
 #include "clubbook/store/store.h"
 
@@ -86,6 +89,60 @@ TEST(PlainInteger, RandomFieldsReadAsTheGeneralReadingReadsThem) {
     EXPECT_EQ(integer_of(span), span_integer(span)) << testing::PrintToString(field);
   }
   EXPECT_GT(taken, 1000);  // the sweep reaches the plain reading
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The same double as the general reading, the sign of a zero included.
+void expect_memo_reading(NumberMemo& memo, const std::string& field, char type = 'N') {
+  FieldSpan span{field.data(), static_cast<int>(field.size()), type};
+  double kept = memo.number(span);
+  double general = span_number(span);
+  EXPECT_EQ(std::memcmp(&kept, &general, sizeof kept), 0)
+      << testing::PrintToString(field) << ": " << kept << " and " << general;
+}
+
+TEST(NumberMemo, GivesTheGeneralReadingOfEachFieldSeenAgainOrNot) {
+  // each field twice over, in an order that puts fields of the same bytes in other widths
+  // (and a date's bytes) after one another
+  const std::vector<std::string> fields = {
+      "1.0", "1.0", "1.0 ", " 1.0", "0.5",  "0.0",   "-0.0",  "-0", "0",    " 140", "140",
+      "140 ", "  -7", "abc", "", "   ",  "1e3",   "+5",    "\t5", "12345678", "123456789",
+      std::string("1\0" "0", 3), std::string("1\0\0", 3), std::string("1", 1), "12",
+      "19910523", "9999999", "0.000001", " .5", "5.",
+  };
+  NumberMemo memo;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& field : fields) expect_memo_reading(memo, field);
+  }
+  expect_memo_reading(memo, "19910523", 'D');  // after the same bytes as a number
+  expect_memo_reading(memo, "19910523", 'D');
+  expect_memo_reading(memo, "19910523");
+  FieldSpan none{};
+  EXPECT_EQ(memo.number(none), 0);
+}
+
+TEST(NumberMemo, RandomFieldsReadAsTheGeneralReadingReadsThem) {
+  // more fields than the memo keeps, so that fields push each other out
+  std::mt19937 random(18);
+  const char alphabet[] = {'0', '1', '5', '9', '3', ' ', ' ', '.', '-', '+', 'e', '\0'};
+  std::vector<std::string> seen;
+  NumberMemo memo;
+  for (int n = 0; n < 100000; ++n) {
+    std::string field;
+    if (!seen.empty() && random() % 2 == 0) {
+      field = seen[random() % seen.size()];
+    } else {
+      field.assign(1 + random() % 10, ' ');
+      for (char& c : field) c = alphabet[random() % sizeof alphabet];
+      if (seen.size() < 3000) seen.push_back(field);
+    }
+    expect_memo_reading(memo, field);
+  }
 }
 
 }  // namespace
