@@ -194,7 +194,9 @@ bool GameLinePlan::write(const ReportState& state, GameOutcome outcome) {
                                                          : kNoMovement.data();
   for (int col : movements_) std::memcpy(line_ + col, movement, kNumberShown);
   for (int col : totals_) std::memcpy(line_ + col, total, kNumberShown);
-  window_write_text_in(*window, window->write_row + 1, 0, line_, end_);
+  if (!window_write_next_line(*window, line_, end_)) {
+    window_write_text_in(*window, window->write_row + 1, 0, line_, end_);
+  }
   return true;
 }
 

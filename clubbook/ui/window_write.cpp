@@ -67,6 +67,25 @@ void window_write_text_in(Window& w, int row, int col, const char* text, int len
   w.write_col = col;
 }
 
+bool window_write_next_line(Window& current, const char* text, int length) {
+  Window& w = current;
+  if (w.output_handle < 0 || length <= 0 || length > w.width || !writable(&w) || w.write_row < -1) {
+    return false;
+  }
+  ByteLender* lender = handle_lender(w.output_handle);
+  char* room = lender != nullptr ? lender->room(static_cast<std::size_t>(length) + 2) : nullptr;
+  if (room == nullptr) return false;
+  room[0] = '\r';
+  room[1] = '\n';
+  std::memcpy(room + 2, text, static_cast<std::size_t>(length));
+  lender->took(static_cast<std::size_t>(length) + 2);
+  // the position window_write_text leaves: a text that ends at the edge moves on a row
+  bool at_edge = length == w.width;
+  w.write_row += at_edge ? 2 : 1;
+  w.write_col = at_edge ? 0 : length;
+  return true;
+}
+
 void window_write_string(int row, int col, const char* text) {
   window_write_text(row, col, text, text ? static_cast<int>(std::strlen(text)) : 0);
 }
