@@ -152,12 +152,12 @@ Stream run_lines(const std::vector<std::string>& records, Record& r, const GameL
 GameLinePieces tight_line(const Record& r, bool printer) {
   using enum GamePieceKind;
   GameLinePieces p = {
-      {kField, 0, 0, r.span(kPlayer), {}},       {kField, -1, 0, r.span(kMoves), {}},
-      {kField, -1, 0, r.span(kName), {}},        {kResult, -1, 0, r.span(kResultField), {}},
-      {kDate, -1, 0, r.span(kDateField), {}},    {kField, -1, 0, r.span(kNotes), {}},
-      {kField, -1, 0, r.span(kGrade), {}},       {kMovement, -1, 0, {}, {}},
-      {kField, -1, 0, r.span(kPlayer), {}},      {kTotal, -1, 0, {}, {}},
-      {kField, -1, 0, r.span(kEvent), {}},       {kField, -1, 0, r.span(kMoves), {}}};
+      {kField, 0, 0, r.span(kPlayer), {}},    {kField, -1, 0, r.span(kMoves), {}},
+      {kField, -1, 0, r.span(kName), {}},     {kResult, -1, 0, r.span(kResultField), {}},
+      {kDate, -1, 0, r.span(kDateField), {}}, {kField, -1, 0, r.span(kNotes), {}},
+      {kField, -1, 0, r.span(kGrade), {}},    {kMovement, -1, 0, {}, {}},
+      {kField, -1, 0, r.span(kPlayer), {}},   {kTotal, -1, 0, {}, {}},
+      {kField, -1, 0, r.span(kEvent), {}},    {kField, -1, 0, r.span(kMoves), {}}};
   if (printer) p.push_back({kField, -1, 20, r.span(kNotes), {}});
   return p;
 }

@@ -110,10 +110,38 @@ TEST(NumberMemo, GivesTheGeneralReadingOfEachFieldSeenAgainOrNot) {
   // each field twice over, in an order that puts fields of the same bytes in other widths
   // (and a date's bytes) after one another
   const std::vector<std::string> fields = {
-      "1.0", "1.0", "1.0 ", " 1.0", "0.5",  "0.0",   "-0.0",  "-0", "0",    " 140", "140",
-      "140 ", "  -7", "abc", "", "   ",  "1e3",   "+5",    "\t5", "12345678", "123456789",
-      std::string("1\0" "0", 3), std::string("1\0\0", 3), std::string("1", 1), "12",
-      "19910523", "9999999", "0.000001", " .5", "5.",
+      "1.0",
+      "1.0",
+      "1.0 ",
+      " 1.0",
+      "0.5",
+      "0.0",
+      "-0.0",
+      "-0",
+      "0",
+      " 140",
+      "140",
+      "140 ",
+      "  -7",
+      "abc",
+      "",
+      "   ",
+      "1e3",
+      "+5",
+      "\t5",
+      "12345678",
+      "123456789",
+      std::string("1\0"
+                  "0",
+                  3),
+      std::string("1\0\0", 3),
+      std::string("1", 1),
+      "12",
+      "19910523",
+      "9999999",
+      "0.000001",
+      " .5",
+      "5.",
   };
   NumberMemo memo;
   for (int round = 0; round < 2; ++round) {
