@@ -10,6 +10,7 @@
 
 #include "clubbook/core/report_number_memo.h"
 #include "clubbook/core/report_plain_numbers.h"
+#include "clubbook/core/tests/report_test_support.h"
 #include "clubbook/store/store.h"
 
 namespace cb::test {
@@ -77,8 +78,7 @@ TEST(PlainInteger, RandomFieldsReadAsTheGeneralReadingReadsThem) {
   const char alphabet[] = {'0', '1', '5', '9', '9', '3', ' ', ' ', '-', '+', '.', '\t', '\0'};
   int taken = 0;
   for (int n = 0; n < 100000; ++n) {
-    std::string field(1 + random() % 12, ' ');
-    for (char& c : field) c = alphabet[random() % sizeof alphabet];
+    std::string field = random_field(random, {alphabet, sizeof alphabet}, 12);
     FieldSpan span{field.data(), static_cast<int>(field.size()), 'N'};
     long value = 0;
     bool plain = plain_integer(span, &value);
@@ -165,8 +165,7 @@ TEST(NumberMemo, RandomFieldsReadAsTheGeneralReadingReadsThem) {
     if (!seen.empty() && random() % 2 == 0) {
       field = seen[random() % seen.size()];
     } else {
-      field.assign(1 + random() % 10, ' ');
-      for (char& c : field) c = alphabet[random() % sizeof alphabet];
+      field = random_field(random, {alphabet, sizeof alphabet}, 10);
       if (seen.size() < 3000) seen.push_back(field);
     }
     expect_memo_reading(memo, field);
