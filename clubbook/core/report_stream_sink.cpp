@@ -28,10 +28,11 @@ ReportStreamSink::ReportStreamSink(int fd, bool utf8) : fd_(fd), utf8_(utf8) {
 long ReportStreamSink::take(const void* bytes, std::size_t count) {
   const auto* in = static_cast<const unsigned char*>(bytes);
   if (utf8_) {
+    converted_.clear();
     for (std::size_t i = 0; i < count; ++i) add_utf8(in[i]);
-  } else if (count > 0) {
-    std::memcpy(space(count), in, count);
-    held_ += count;
+    hold(converted_.data(), converted_.size());
+  } else {
+    hold(bytes, count);
   }
   return after_taking(count);
 }
@@ -58,25 +59,23 @@ long ReportStreamSink::after_taking(std::size_t count) {
   return static_cast<long>(count);
 }
 
-void ReportStreamSink::hold(char byte) {
-  *space(1) = byte;
-  ++held_;
+void ReportStreamSink::hold(const void* bytes, std::size_t count) {
+  if (count == 0) return;
+  std::memcpy(space(count), bytes, count);
+  held_ += count;
 }
 
 void ReportStreamSink::add_utf8(unsigned char byte) {
   if (carriage_return_held_) {
     carriage_return_held_ = false;
-    if (byte != kLineFeed) hold(static_cast<char>(kCarriageReturn));
+    if (byte != kLineFeed) converted_ += static_cast<char>(kCarriageReturn);
   }
   if (byte == kCarriageReturn) {
     carriage_return_held_ = true;
   } else if (byte < kFirstPrinting) {
-    hold(static_cast<char>(byte));
+    converted_ += static_cast<char>(byte);
   } else {
-    utf8_piece_.clear();
-    append_utf8(utf8_piece_, cp437_to_unicode(byte));
-    std::memcpy(space(utf8_piece_.size()), utf8_piece_.data(), utf8_piece_.size());
-    held_ += utf8_piece_.size();
+    append_utf8(converted_, cp437_to_unicode(byte));
   }
 }
 
@@ -107,7 +106,8 @@ bool ReportStreamSink::write_held(std::size_t count) {
 bool ReportStreamSink::finish() {
   if (carriage_return_held_) {
     carriage_return_held_ = false;
-    hold(static_cast<char>(kCarriageReturn));
+    const char carriage_return = static_cast<char>(kCarriageReturn);
+    hold(&carriage_return, 1);
   }
   return write_held(held_);
 }

@@ -28,7 +28,7 @@ class ReportStreamSink final : public ByteLender {
  private:
   void add_utf8(unsigned char byte);
   char* space(std::size_t count);  // room at the end of what is held, growing it when short
-  void hold(char byte);
+  void hold(const void* bytes, std::size_t count);
   long after_taking(std::size_t count);
   bool write_whole_blocks();
   bool write_held(std::size_t count);
@@ -41,7 +41,7 @@ class ReportStreamSink final : public ByteLender {
   std::int64_t taken_ = 0;
   std::vector<char> buffer_;  // the first held_ bytes wait to be written
   std::size_t held_ = 0;
-  std::string utf8_piece_;  // one character's UTF-8 bytes
+  std::string converted_;  // the UTF-8 text of the piece being taken
 };
 
 }  // namespace cb
