@@ -525,15 +525,12 @@ std::size_t report_to(cb::ReportKind kind, int fd) {
   overrides.pause = 0;
   overrides.handle = cb::kHandleStdout;
   cb::ReportStreamSink sink(fd, false);
-  std::size_t bytes = 0;
-  cb::ByteSink replaced = cb::handle_redirect(cb::kHandleStdout, [&](const void* b, std::size_t n) {
-    bytes += n;
-    return sink.take(b, n);
-  });
+  cb::ByteSink replaced = cb::handle_redirect(
+      cb::kHandleStdout, [&](const void* b, std::size_t n) { return sink.take(b, n); }, &sink);
   cb::print_report(kind, overrides);
   cb::handle_redirect(cb::kHandleStdout, std::move(replaced));
   sink.finish();
-  return bytes;
+  return static_cast<std::size_t>(sink.taken());
 }
 
 std::size_t report_to_file(cb::ReportKind kind, const std::string& path) {

@@ -241,9 +241,9 @@ int run_report(const ReportArguments& a) {
   overrides.pause = 0;
   overrides.handle = kHandleStdout;
   ReportStreamSink sink(STDOUT_FILENO, a.utf8);
-  ByteSink replaced = handle_redirect(kHandleStdout, [&sink](const void* bytes, std::size_t count) {
-    return sink.take(bytes, count);
-  });
+  ByteSink replaced = handle_redirect(
+      kHandleStdout,
+      [&sink](const void* bytes, std::size_t count) { return sink.take(bytes, count); }, &sink);
   print_report(kReportKinds.at(a.kind), overrides);
   handle_redirect(kHandleStdout, std::move(replaced));
   if (!sink.finish()) {

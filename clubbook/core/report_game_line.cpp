@@ -144,20 +144,43 @@ bool GameLinePlan::lay_out(const GameLinePieces& pieces) {
     if (end > kLineRoom) return false;
   }
   end_ = end;
+  // A field's blocks may reach into the record's bytes after it up to the end of the last
+  // field the line prints; those bytes exist in every record the plan prints.
+  std::vector<Copy> exact;
+  for (const Copy& copy : fields_) {
+    bool in_block = copy.width <= kBlock && copy.from + kBlock <= high;
+    (in_block ? blocks_ : exact).push_back(copy);
+  }
+  fields_ = std::move(exact);
   checked_ = low;
   checked_length_ = low == nullptr ? 0 : static_cast<std::size_t>(high - low);
   return end_ > 0;
 }
 
+// The blocks in column order: each runs past its field into the blanks after it and into the
+// pieces further on, so the blanks are put back at once, and the pieces after it are written
+// later (the other fields after all the blocks).
+void GameLinePlan::copy_fields() {
+  static constexpr char kBlanks[kBlock + 1] = "                ";
+  for (const Copy& c : blocks_) {
+    char block[kBlock];
+    std::memcpy(block, c.from, kBlock);
+    char* to = line_ + c.col;
+    std::memcpy(to, block, kBlock);
+    std::memcpy(to + c.width, kBlanks, kBlock);
+  }
+  for (const Copy& c : fields_) copy_small(line_ + c.col, c.from, c.width);
+}
+
 bool GameLinePlan::write(const ReportState& state, GameOutcome outcome) {
-  const Window* window = window_current_record();
+  Window* window = window_current_record();
   if (!usable_ || window == nullptr || end_ > window->width) return false;
   if (checked_length_ > 0 && std::memchr(checked_, '\0', checked_length_) != nullptr) return false;
   bool error = outcome == GameOutcome::kError;
   if (error && !result_fits_error_) return false;
   char total[kNumberShown];
   if (!totals_.empty() && !number_shown(state.tallies.gradings_total, total)) return false;
-  for (const Copy& c : fields_) copy_small(line_ + c.col, c.from, c.width);
+  copy_fields();
   for (const Copy& c : dates_) {
     const char* s = c.from;  // CCYYMMDD shown as DDMMYY
     const char shown[kDateShown] = {s[6], s[7], s[4], s[5], s[2], s[3]};
@@ -171,7 +194,9 @@ bool GameLinePlan::write(const ReportState& state, GameOutcome outcome) {
                                                          : kNoMovement.data();
   for (int col : movements_) std::memcpy(line_ + col, movement, kNumberShown);
   for (int col : totals_) std::memcpy(line_ + col, total, kNumberShown);
-  window_write_text(window->write_row + 1, 0, line_, end_);
+  if (!window_write_next_line(*window, line_, end_)) {
+    window_write_text_in(*window, window->write_row + 1, 0, line_, end_);
+  }
   return true;
 }
 

@@ -55,12 +55,16 @@ class GameLinePlan {
     int width;
   };
   static constexpr int kLineRoom = 256;  // as ReportLine's room
+  static constexpr int kBlock = 16;
 
   bool lay_out(const GameLinePieces& pieces);
+  void copy_fields();
 
   bool usable_ = false;
   int end_ = 0;                     // the line's length from column 0
-  std::vector<Copy> fields_;        // the field and result pieces, copied as stored
+  std::vector<Copy> blocks_;        // the field and result pieces copied as a block of kBlock
+                                    // bytes, which stays within the bytes the line prints from
+  std::vector<Copy> fields_;        // and those copied byte for byte
   std::vector<Copy> dates_;         // shown as DDMMYY
   std::vector<int> results_;        // the columns of the result pieces, for "xxx"
   std::vector<int> movements_;      // the columns of the movement pieces
@@ -69,7 +73,9 @@ class GameLinePlan {
   std::size_t checked_length_ = 0;  // [checked_, checked_ + checked_length_)
   bool result_fits_error_ = true;   // "xxx" is as wide as every result field
   char won_[4], lost_[4];           // the movement columns, worked out once
-  char line_[kLineRoom];            // blanks where no piece stands
+  // Blanks where no piece stands; a block copy may run past its field, and the blanks then put
+  // back run a block past the field's end.
+  char line_[kLineRoom + kBlock];
 };
 
 // A report's game line: written by its plan where the plan holds, else piece by piece.

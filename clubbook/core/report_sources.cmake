@@ -23,6 +23,7 @@ set(CB_CORE_REPORT_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/report_line_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/report_game_line_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/report_tally_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/report_plain_numbers_test.cpp
 )
 
 # The expected report streams are kept in step with the layouts that make_expected.py encodes.

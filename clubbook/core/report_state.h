@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "clubbook/core/report_number_memo.h"
+
 namespace cb {
 
 // The report device of the options record. Any other value prints to the screen without
@@ -41,6 +43,7 @@ struct ReportState {
   bool first_group = false;  // the first counted game has been met
   int window = -1;           // the report window
   int handle = -1;           // the DOS handle that receives the stream
+  NumberMemo numbers;        // the results and grades read so far
 };
 
 }  // namespace cb

@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "clubbook/platform/cp437.h"
 
@@ -25,25 +28,54 @@ ReportStreamSink::ReportStreamSink(int fd, bool utf8) : fd_(fd), utf8_(utf8) {
 long ReportStreamSink::take(const void* bytes, std::size_t count) {
   const auto* in = static_cast<const unsigned char*>(bytes);
   if (utf8_) {
+    converted_.clear();
     for (std::size_t i = 0; i < count; ++i) add_utf8(in[i]);
+    hold(converted_.data(), converted_.size());
   } else {
-    held_.append(reinterpret_cast<const char*>(in), count);
+    hold(bytes, count);
   }
-  if (held_.size() >= kWriteSize && !write_whole_blocks()) return -1;
+  return after_taking(count);
+}
+
+char* ReportStreamSink::room(std::size_t count) {
+  return utf8_ ? nullptr : space(count);
+}
+
+char* ReportStreamSink::space(std::size_t count) {
+  if (buffer_.size() - held_ < count) {
+    buffer_.resize(std::max(held_ + count, 2 * kWriteSize + held_));
+  }
+  return buffer_.data() + held_;
+}
+
+long ReportStreamSink::took(std::size_t count) {
+  held_ += count;
+  return after_taking(count);
+}
+
+long ReportStreamSink::after_taking(std::size_t count) {
+  taken_ += static_cast<std::int64_t>(count);
+  if (held_ >= kWriteSize && !write_whole_blocks()) return -1;
   return static_cast<long>(count);
+}
+
+void ReportStreamSink::hold(const void* bytes, std::size_t count) {
+  if (count == 0) return;
+  std::memcpy(space(count), bytes, count);
+  held_ += count;
 }
 
 void ReportStreamSink::add_utf8(unsigned char byte) {
   if (carriage_return_held_) {
     carriage_return_held_ = false;
-    if (byte != kLineFeed) held_ += static_cast<char>(kCarriageReturn);
+    if (byte != kLineFeed) converted_ += static_cast<char>(kCarriageReturn);
   }
   if (byte == kCarriageReturn) {
     carriage_return_held_ = true;
   } else if (byte < kFirstPrinting) {
-    held_ += static_cast<char>(byte);
+    converted_ += static_cast<char>(byte);
   } else {
-    append_utf8(held_, cp437_to_unicode(byte));
+    append_utf8(converted_, cp437_to_unicode(byte));
   }
 }
 
@@ -52,30 +84,32 @@ void ReportStreamSink::add_utf8(unsigned char byte) {
 // multiple of kWriteSize in the file, and the rest waits for the next piece.
 bool ReportStreamSink::write_whole_blocks() {
   std::size_t to_boundary = kWriteSize - static_cast<std::size_t>(offset_) % kWriteSize;
-  if (held_.size() < to_boundary) return true;
-  return write_held(to_boundary + (held_.size() - to_boundary) / kWriteSize * kWriteSize);
+  if (held_ < to_boundary) return true;
+  return write_held(to_boundary + (held_ - to_boundary) / kWriteSize * kWriteSize);
 }
 
 // Writes the first count bytes held and lets them go.
 bool ReportStreamSink::write_held(std::size_t count) {
   std::size_t done = 0;
   while (!failed_ && done < count) {
-    ssize_t n = ::write(fd_, held_.data() + done, count - done);
+    ssize_t n = ::write(fd_, buffer_.data() + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) failed_ = true;
     if (n > 0) done += static_cast<std::size_t>(n);
   }
   offset_ += static_cast<std::int64_t>(done);
-  held_.erase(0, count);
+  if (count < held_) std::memmove(buffer_.data(), buffer_.data() + count, held_ - count);
+  held_ -= count;
   return !failed_;
 }
 
 bool ReportStreamSink::finish() {
   if (carriage_return_held_) {
     carriage_return_held_ = false;
-    held_ += static_cast<char>(kCarriageReturn);
+    const char carriage_return = static_cast<char>(kCarriageReturn);
+    hold(&carriage_return, 1);
   }
-  return write_held(held_.size());
+  return write_held(held_);
 }
 
 }  // namespace cb

@@ -2,6 +2,7 @@
 // win, minus it for a loss, the grade itself for a draw and for an input error.
 #pragma once
 
+#include "clubbook/core/report_plain_numbers.h"
 #include "clubbook/core/report_state.h"
 #include "clubbook/store/store.h"
 
@@ -11,11 +12,6 @@ enum class GameOutcome { kWin, kLoss, kDraw, kError };
 
 // Exact comparisons with 1, 0 and 0.5; every other value is an input error.
 GameOutcome game_outcome(double result);
-
-// span_number of a numeric field whose bytes are blanks, a minus, at most 15 digits with at
-// most one point among them and nothing after: read straight from the record bytes. False for
-// any other field, which span_number reads.
-bool plain_number(FieldSpan span, double* out);
 
 // Scores the current record into the tallies and returns the game's outcome.
 GameOutcome tally_game(ReportState& state, FieldRef result, FieldRef grade);

@@ -24,7 +24,12 @@ struct PlatformState {
   VideoMemory video;
   CursorState cursor;
   // Handles whose bytes go to a sink: one or two at a time, looked up for every write.
-  std::vector<std::pair<int, ByteSink>> redirected;
+  struct Redirect {
+    int handle;
+    ByteSink sink;
+    ByteLender* lender;
+  };
+  std::vector<Redirect> redirected;
 };
 
 PlatformState& state() {
@@ -146,8 +151,8 @@ void platform_beep() {
 
 long handle_write(int handle, const void* bytes, std::size_t count) {
   if (count == 0) return 0;
-  for (auto& [redirected, sink] : state().redirected) {
-    if (redirected == handle) return sink(bytes, count);
+  for (auto& redirect : state().redirected) {
+    if (redirect.handle == handle) return redirect.sink(bytes, count);
   }
   if (handle == kHandlePrinter) return printer_write(bytes, count);
   if (handle == kHandleStdout) {
@@ -162,17 +167,24 @@ long handle_write(int handle, const void* bytes, std::size_t count) {
   return write_fd(handle, bytes, count);
 }
 
-ByteSink handle_redirect(int handle, ByteSink sink) {
+ByteSink handle_redirect(int handle, ByteSink sink, ByteLender* lender) {
   auto& redirected = state().redirected;
   ByteSink previous;
   auto at = std::find_if(redirected.begin(), redirected.end(),
-                         [handle](const auto& entry) { return entry.first == handle; });
+                         [handle](const auto& entry) { return entry.handle == handle; });
   if (at != redirected.end()) {
-    previous = std::move(at->second);
+    previous = std::move(at->sink);
     redirected.erase(at);
   }
-  if (sink) redirected.emplace_back(handle, std::move(sink));
+  if (sink) redirected.push_back({handle, std::move(sink), lender});
   return previous;
+}
+
+ByteLender* handle_lender(int handle) {
+  for (const auto& redirect : state().redirected) {
+    if (redirect.handle == handle) return redirect.lender;
+  }
+  return nullptr;
 }
 
 std::tm platform_local_time() {

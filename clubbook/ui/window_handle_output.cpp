@@ -54,14 +54,23 @@ void handle_output_text(Window& w, int row, int col, const char* text, int count
     handle_output_bytes(w, text, count);
     return;
   }
+  // Straight into the buffer of the handle's receiver where it lends room, else through a run
+  // of our own: the same bytes in one write either way.
+  auto length = static_cast<std::size_t>(move + count);
   char run[kRunRoom];
-  char* at = run;
+  ByteLender* lender = handle_lender(w.output_handle);
+  char* lent = lender != nullptr ? lender->room(length) : nullptr;
+  char* at = lent != nullptr ? lent : run;
   if (back) *at++ = kFormFeed;
   for (int i = 0; i < breaks; ++i, at += 2) std::memcpy(at, "\r\n", 2);
   std::memset(at, ' ', static_cast<std::size_t>(blanks));
   at += blanks;
   if (count > 0) std::memcpy(at, text, static_cast<std::size_t>(count));
-  handle_output_bytes(w, run, move + count);
+  if (lent != nullptr) {
+    lender->took(length);
+  } else {
+    handle_output_bytes(w, run, move + count);
+  }
   w.write_row = row;
   w.write_col = col;  // not a move back: col is at or after the head's column
 }

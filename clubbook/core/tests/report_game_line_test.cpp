@@ -147,21 +147,40 @@ Stream run_lines(const std::vector<std::string>& records, Record& r, const GameL
   return out;
 }
 
+// Pieces with no blanks between them, fields out of their stored order and the same field
+// twice: each field's bytes must stop where the next piece begins.
+GameLinePieces tight_line(const Record& r, bool printer) {
+  using enum GamePieceKind;
+  GameLinePieces p = {
+      {kField, 0, 0, r.span(kPlayer), {}},    {kField, -1, 0, r.span(kMoves), {}},
+      {kField, -1, 0, r.span(kName), {}},     {kResult, -1, 0, r.span(kResultField), {}},
+      {kDate, -1, 0, r.span(kDateField), {}}, {kField, -1, 0, r.span(kNotes), {}},
+      {kField, -1, 0, r.span(kGrade), {}},    {kMovement, -1, 0, {}, {}},
+      {kField, -1, 0, r.span(kPlayer), {}},   {kTotal, -1, 0, {}, {}},
+      {kField, -1, 0, r.span(kEvent), {}},    {kField, -1, 0, r.span(kMoves), {}}};
+  if (printer) p.push_back({kField, -1, 20, r.span(kNotes), {}});
+  return p;
+}
+
+enum class LineKind { kClub, kPersonal, kTight };
+
 struct Layout {
   const char* name;
-  bool club;
+  LineKind kind;
   bool printer;
   int width;  // 0 or below: the line's length plus this
   bool fits;  // the line goes into the window
 };
 constexpr Layout kLayouts[] = {
-    {"club, printer", true, true, 132, true},
-    {"club, screen", true, false, 80, true},
-    {"personal, printer", false, true, 121, true},
-    {"personal, screen", false, false, 80, true},
-    {"club, narrow window", true, true, 100, false},
-    {"line ending at the edge", false, false, 0, true},
-    {"one column short", false, true, -1, false},
+    {"club, printer", LineKind::kClub, true, 132, true},
+    {"club, screen", LineKind::kClub, false, 80, true},
+    {"personal, printer", LineKind::kPersonal, true, 121, true},
+    {"personal, screen", LineKind::kPersonal, false, 80, true},
+    {"club, narrow window", LineKind::kClub, true, 100, false},
+    {"line ending at the edge", LineKind::kPersonal, false, 0, true},
+    {"one column short", LineKind::kPersonal, true, -1, false},
+    {"tight", LineKind::kTight, false, 0, true},
+    {"tight, notes far on", LineKind::kTight, true, 132, true},
 };
 
 // Where the line ends when each field shows its full width.
@@ -178,7 +197,9 @@ int line_end(const GameLinePieces& pieces) {
 void expect_plan_matches(const std::vector<std::string>& records, Record& r, std::int16_t movement,
                          const std::string& what, int sound_records) {
   for (const Layout& l : kLayouts) {
-    GameLinePieces pieces = l.club ? club_line(r, l.printer) : personal_line(r, l.printer);
+    GameLinePieces pieces = l.kind == LineKind::kClub       ? club_line(r, l.printer)
+                            : l.kind == LineKind::kPersonal ? personal_line(r, l.printer)
+                                                            : tight_line(r, l.printer);
     int width = l.width > 0 ? l.width : line_end(pieces) + l.width;
     Stream general = run_lines(records, r, pieces, movement, width, false);
     Stream planned = run_lines(records, r, pieces, movement, width, true);

@@ -1,12 +1,14 @@
 // The command line's report sink on a real file: every byte arrives in order in both modes, and
 // the writes the file sees end on the 64 KiB boundaries of the file, whatever the sizes of the
-// pieces and wherever in the file the stream starts.
+// pieces, whether they are taken or written into the room the sink lends, and wherever in the
+// file the stream starts.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -67,7 +69,16 @@ TEST(ReportStreamSinkTest, WritesEndOnTheFilesBlockBoundariesAndKeepEveryByte) {
       std::uniform_int_distribution<std::size_t> length(1, longest);
       for (std::size_t at = 0; at < stream.size();) {
         std::size_t n = std::min(length(random), stream.size() - at);
-        ASSERT_EQ(sink.take(stream.data() + at, n), static_cast<long>(n));
+        // a piece taken, or written into the room the sink lends (only part of the room used)
+        if (random() % 2 == 0) {
+          ASSERT_EQ(sink.take(stream.data() + at, n), static_cast<long>(n));
+        } else {
+          char* room = sink.room(n + random() % 3);
+          ASSERT_NE(room, nullptr);
+          std::memcpy(room, stream.data() + at, n);
+          ASSERT_EQ(sink.took(n), static_cast<long>(n));
+        }
+        EXPECT_EQ(sink.taken(), static_cast<std::int64_t>(at + n));
         at += n;
         long written = file.size();
         if (written != start) {
@@ -87,6 +98,7 @@ TEST(ReportStreamSinkTest, Utf8TurnsCarriageReturnLineFeedIntoLineFeedAcrossWrit
   for (int line = 0; line < 20000; ++line) stream += "\xC4\xC4 line\r\n";  // CP437 box lines
   stream += "\f\r";
   ReportStreamSink sink(file.fd(), true);
+  EXPECT_EQ(sink.room(7), nullptr);  // each byte is converted: nothing to write in place
   for (std::size_t at = 0; at < stream.size(); at += 7) {
     std::size_t n = std::min<std::size_t>(7, stream.size() - at);
     ASSERT_EQ(sink.take(stream.data() + at, n), static_cast<long>(n));
@@ -105,6 +117,10 @@ TEST(ReportStreamSinkTest, AFailedWriteIsReported) {
   std::string piece(kBlock + 10, 'x');
   EXPECT_EQ(sink.take(piece.data(), piece.size()), -1);
   EXPECT_FALSE(sink.finish());
+  ReportStreamSink lending(fd, false);
+  std::memcpy(lending.room(piece.size()), piece.data(), piece.size());
+  EXPECT_EQ(lending.took(piece.size()), -1);
+  EXPECT_FALSE(lending.finish());
   close(fd);
 }
 

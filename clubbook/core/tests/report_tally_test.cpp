@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clubbook/core/report_tally.h"
+#include "clubbook/core/tests/report_test_support.h"
 #include "clubbook/store/store.h"
 
 namespace cb::test {
@@ -85,8 +86,7 @@ TEST(PlainNumber, RandomFieldsReadAsTheGeneralReadingReadsThem) {
   const char alphabet[] = {'0', '1', '5', '9', '9', '3', ' ', ' ', '.', '-', '+', 'e', '\0'};
   int taken = 0;
   for (int n = 0; n < 100000; ++n) {
-    std::string field(1 + random() % 17, ' ');
-    for (char& c : field) c = alphabet[random() % sizeof alphabet];
+    std::string field = random_field(random, {alphabet, sizeof alphabet}, 17);
     FieldSpan span{field.data(), static_cast<int>(field.size()), 'N'};
     double value = 0;
     if (!plain_number(span, &value)) continue;

@@ -106,6 +106,12 @@ std::string read_whole_file(const std::string& path) {
   return bytes.str();
 }
 
+std::string random_field(std::mt19937& random, std::string_view alphabet, int longest) {
+  std::string field(1 + random() % static_cast<unsigned>(longest), ' ');
+  for (char& c : field) c = alphabet[random() % alphabet.size()];
+  return field;
+}
+
 std::vector<ReportCase> load_report_cases() {
   std::vector<ReportCase> cases;
   for (const auto& r : data_rows("cases.txt")) {

@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "clubbook/core/tests/core_test_support.h"
@@ -25,11 +27,15 @@ struct ReportCase {
   std::string from_no, to_no, page, pause, reptype, movement, yourn;
 };
 
-inline void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const ReportCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<ReportCase> load_report_cases();
 std::string report_test_file(const std::string& name);  // in tests/reports/
 std::string read_whole_file(const std::string& path);
+// A field of 1 to longest characters, each drawn from the alphabet (NULs included).
+std::string random_field(std::mt19937& random, std::string_view alphabet, int longest);
 
 // Handle 1 is collected (standard output redirected). At each key wait the places reached in
 // both streams are noted, with whether the paper-change pop-up stands on the screen.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "clubbook/platform/platform.h"
 #include "clubbook/ui/tests/ui_test_support.h"
 #include "clubbook/ui/window.h"
 #include "clubbook/ui/window_handle_output.h"
@@ -65,8 +66,34 @@ struct MoveCase {
   bool one_write;
 };
 
+// A receiver of a redirected handle that lends room in its buffer, counting the hand-overs
+// (bytes it takes and rooms it lends alike); the room it lends is dirty, as a reused buffer is.
+class LendingReceiver final : public ByteLender {
+ public:
+  long take(const void* bytes, std::size_t count) {
+    held.append(static_cast<const char*>(bytes), count);
+    ++writes;
+    return static_cast<long>(count);
+  }
+  char* room(std::size_t count) override {
+    lent_.assign(count + 16, '?');
+    return lent_.data();
+  }
+  long took(std::size_t count) override {
+    held.append(lent_.data(), count);
+    ++writes;
+    return static_cast<long>(count);
+  }
+  std::string held;
+  std::size_t writes = 0;
+
+ private:
+  std::string lent_;
+};
+
 class HandleOutputMoveTest : public HandleOutputTest {
  protected:
+  enum class Way { kApart, kTogether, kIntoLentRoom };
   struct Sent {
     std::string bytes;
     std::size_t writes;
@@ -76,30 +103,47 @@ class HandleOutputMoveTest : public HandleOutputTest {
     HandleOutputTest::SetUp();
     report_window(250);
   }
-  Sent send(const MoveCase& c, bool together) {
+  void TearDown() override {
+    handle_redirect(kHandleStdout, nullptr);
+    HandleOutputTest::TearDown();
+  }
+  Sent send(const MoveCase& c, Way way) {
     Window& w = *window_current_record();
     w.write_row = c.head_row;
     w.write_col = c.head_col;
     backend().chunks.clear();
     backend().stdout_bytes.clear();
+    LendingReceiver receiver;
+    if (way == Way::kIntoLentRoom) {
+      handle_redirect(
+          kHandleStdout, [&](const void* b, std::size_t n) { return receiver.take(b, n); },
+          &receiver);
+    }
     std::string text(static_cast<std::size_t>(c.length), 'x');
     for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
-    if (together) {
-      handle_output_text(w, c.row, c.col, text.data(), c.length);
-    } else {
+    if (way == Way::kApart) {
       handle_output_move(w, c.row, c.col);
       handle_output_bytes(w, text.data(), c.length);
+    } else {
+      handle_output_text(w, c.row, c.col, text.data(), c.length);
     }
-    return {stream(), backend().chunks.size(), w.write_row, w.write_col};
+    if (way != Way::kIntoLentRoom) {
+      return {stream(), backend().chunks.size(), w.write_row, w.write_col};
+    }
+    handle_redirect(kHandleStdout, nullptr);
+    EXPECT_EQ(stream(), "") << "nothing passes the receiver";
+    return {receiver.held, receiver.writes, w.write_row, w.write_col};
   }
   void expect_same(const MoveCase& c) {
-    Sent apart = send(c, false);
-    Sent together = send(c, true);
-    EXPECT_EQ(together.bytes, apart.bytes) << c.name;
-    EXPECT_EQ(together.row, apart.row) << c.name;
-    EXPECT_EQ(together.col, apart.col) << c.name;
-    if (c.one_write) {
-      EXPECT_EQ(together.writes, 1u) << c.name;
+    Sent apart = send(c, Way::kApart);
+    for (Way way : {Way::kTogether, Way::kIntoLentRoom}) {
+      Sent together = send(c, way);
+      EXPECT_EQ(together.bytes, apart.bytes) << c.name;
+      EXPECT_EQ(together.row, apart.row) << c.name;
+      EXPECT_EQ(together.col, apart.col) << c.name;
+      if (c.one_write) {
+        EXPECT_EQ(together.writes, 1u) << c.name;
+      }
     }
   }
 };
@@ -169,6 +213,94 @@ TEST_F(HandleOutputTest, FormFeedAndRepeatedCharactersAndNumbersGoToTheStream) {
   std::string expected = "  " + std::string(78, '-') + "\r\n" + std::string(52, '-') + "\f   42";
   EXPECT_EQ(stream(), expected);
   for (int r = 0; r < 25; ++r) EXPECT_EQ(row(r), "");  // nothing reached the screen
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// A line written straight into the lent room sends the bytes, and leaves the write position,
+// that the general write of the same text at the start of the next row does; any other
+// window or text is declined with nothing sent.
+class NextLineTest : public HandleOutputTest {
+ protected:
+  struct Sent {
+    bool taken;
+    std::string bytes;
+    std::size_t writes;
+    int row, col;
+  };
+  Sent send(int width, int head_row, int head_col, int length, bool lend, bool next_line) {
+    windows_init(5, 0, 0);
+    report_window(width);
+    Window& w = *window_current_record();
+    w.write_row = head_row;
+    w.write_col = head_col;
+    backend().stdout_bytes.clear();
+    LendingReceiver receiver;
+    handle_redirect(
+        kHandleStdout, [&](const void* b, std::size_t n) { return receiver.take(b, n); },
+        lend ? &receiver : nullptr);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)), 'x');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+    bool taken = true;
+    if (next_line) {
+      taken = window_write_next_line(w, text.data(), length);
+    } else {
+      window_write_text_in(w, w.write_row + 1, 0, text.data(), length);
+    }
+    handle_redirect(kHandleStdout, nullptr);
+    return {taken, receiver.held, receiver.writes, w.write_row, w.write_col};
+  }
+};
+
+TEST_F(NextLineTest, IsTheGeneralWriteOnTheNextRowOrNothing) {
+  struct Case {
+    const char* name;
+    int width, head_row, head_col, length;
+    bool lend, taken;
+  };
+  const std::vector<Case> cases = {
+      {"a report line", 132, 3, 117, 120, true, true},
+      {"from the top of the page", 132, 0, 0, 5, true, true},
+      {"before the first row", 132, -1, 0, 5, true, true},
+      {"one character", 80, 7, 80, 1, true, true},
+      {"ending at the edge", 80, 3, 10, 80, true, true},
+      {"one past the edge", 80, 3, 10, 81, true, false},
+      {"much wider than the window", 40, 3, 10, 200, true, false},
+      {"no text", 80, 3, 10, 0, true, false},
+      {"a receiver that lends no room", 80, 3, 10, 20, false, false},
+      {"a head above the page", 80, -3, 0, 20, true, false},
+  };
+  for (const Case& c : cases) {
+    Sent general = send(c.width, c.head_row, c.head_col, c.length, c.lend, false);
+    Sent line = send(c.width, c.head_row, c.head_col, c.length, c.lend, true);
+    EXPECT_EQ(line.taken, c.taken) << c.name;
+    if (!line.taken) {
+      EXPECT_EQ(line.bytes, "") << c.name;
+      EXPECT_EQ(line.row, c.head_row) << c.name;
+      EXPECT_EQ(line.col, c.head_col) << c.name;
+      continue;
+    }
+    EXPECT_EQ(line.bytes, general.bytes) << c.name;
+    EXPECT_EQ(line.writes, 1u) << c.name;
+    EXPECT_EQ(line.row, general.row) << c.name;
+    EXPECT_EQ(line.col, general.col) << c.name;
+  }
+}
+
+TEST_F(NextLineTest, AScreenWindowIsLeftToTheGeneralWrite) {
+  window_define(0, 0, 24, 79);
+  Window& w = *window_current_record();
+  LendingReceiver receiver;
+  handle_redirect(
+      kHandleStdout, [&](const void* b, std::size_t n) { return receiver.take(b, n); }, &receiver);
+  EXPECT_FALSE(window_write_next_line(w, "abc", 3));
+  handle_redirect(kHandleStdout, nullptr);
+  EXPECT_EQ(receiver.held, "");
+  EXPECT_EQ(row(1), "");
 }
 
 }  // namespace
