@@ -19,6 +19,8 @@ struct GuardedMapping {
 // Fixed room, as the fault handler may not allocate: one per open table or index is plenty.
 std::array<GuardedMapping, 128> guarded;
 struct sigaction before_us {};
+// Taken before the handler is in place: sysconf is not among the calls a handler may make.
+std::uintptr_t page_size = 4096;
 
 // Gives the fault to whoever had it before the guard, as the system would have: with their
 // own disposition in place again (reset first when they asked for that).
@@ -40,7 +42,6 @@ extern "C" void on_bus_error(int sig, siginfo_t* info, void* context) {
     if (mapping.start == nullptr || at < mapping.start || at >= mapping.start + mapping.length) {
       continue;
     }
-    const auto page_size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     void* page = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(at) & ~(page_size - 1));
     if (mmap(page, page_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
         MAP_FAILED) {
@@ -54,6 +55,7 @@ extern "C" void on_bus_error(int sig, siginfo_t* info, void* context) {
 
 // The guard's handler in place, ahead of any installed since (a terminal's crash handler).
 void install_handler() {
+  page_size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   struct sigaction current {};
   if (sigaction(SIGBUS, nullptr, &current) != 0) return;
   if ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == on_bus_error) return;
