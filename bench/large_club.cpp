@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "clubbook/core/chess_files.h"
-#include "clubbook/core/chess_tables.h"
-#include "clubbook/core/club_session.h"
+#include "clubbook/club/chess_files.h"
+#include "clubbook/club/chess_tables.h"
+#include "clubbook/club/club_session.h"
 #include "clubbook/platform/error_report.h"
 #include "clubbook/store/store.h"
 

@@ -47,10 +47,10 @@
 #include <vector>
 
 #include "bench/large_club.h"
-#include "clubbook/core/chess_tables.h"
-#include "clubbook/core/club_session.h"
-#include "clubbook/core/report_print.h"
-#include "clubbook/core/report_stream_sink.h"
+#include "clubbook/club/chess_tables.h"
+#include "clubbook/club/club_session.h"
+#include "clubbook/report/report_print.h"
+#include "clubbook/report/report_stream_sink.h"
 #include "clubbook/platform/error_report.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"

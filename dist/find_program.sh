@@ -1,9 +1,8 @@
 # Sourced by the command files: find_program NAME prints the path of one of the package's
 # programs. It looks beside the command files, then in the installed layout (PREFIX/bin beside
-# PREFIX/share/clubbook), then in a build tree (build/<folder>/), then on the PATH.
+# PREFIX/share/clubbook), then in a build tree (build/bin/), then on the PATH.
 find_program() {
-  for candidate in "$here/$1" "$here/../../bin/$1" "$here/../build/$1/$1" \
-                   "$here/../build/clubbook/core/$1"; do
+  for candidate in "$here/$1" "$here/../../bin/$1" "$here/../build/bin/$1"; do
     if [ -x "$candidate" ] && [ ! -d "$candidate" ]; then
       echo "$candidate"
       return 0

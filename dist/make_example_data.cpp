@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "clubbook/core/chess_files.h"
-#include "clubbook/core/club_session.h"
+#include "clubbook/club/chess_files.h"
+#include "clubbook/club/club_session.h"
 #include "clubbook/store/store.h"
 
 namespace {

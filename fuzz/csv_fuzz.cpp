@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "clubbook/core/chess_files.h"
-#include "clubbook/core/csv_import.h"
-#include "clubbook/core/csv_text.h"
+#include "clubbook/club/chess_files.h"
+#include "clubbook/club/csv_import.h"
+#include "clubbook/formats/csv_text.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
 

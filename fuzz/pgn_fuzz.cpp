@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "clubbook/core/chess_files.h"
-#include "clubbook/core/pgn_import.h"
-#include "clubbook/core/pgn_reader.h"
+#include "clubbook/club/chess_files.h"
+#include "clubbook/club/pgn_import.h"
+#include "clubbook/formats/pgn_reader.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
 

@@ -41,7 +41,7 @@ done
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "seconds must be a positive number" >&2; exit 2; }
 
 cmake -S "$root" -B "$build" -G Ninja -DCLUBBOOK_FUZZ=ON -DCLUBBOOK_WERROR=ON \
-  -DCLUBBOOK_DIRS="clubbook/platform;clubbook/expr;clubbook/store;clubbook/ui;clubbook/core;fuzz" \
+  -DCLUBBOOK_DIRS="clubbook/platform;clubbook/expr;clubbook/store;clubbook/ui;clubbook/formats;clubbook/club;clubbook/report;clubbook/cli;clubbook/app;clubbook/testing;fuzz" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" \
   >/dev/null

@@ -35,4 +35,4 @@ if ! holds_tables; then
   cp build/dist/data/* run/
 fi
 cd run
-exec ../build/clubbook/core/clubbook
+exec ../build/bin/clubbook

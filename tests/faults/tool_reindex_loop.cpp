@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "clubbook/core/main_menu.h"
+#include "clubbook/app/main_menu.h"
 #include "tests/faults/tool_support.h"
 
 int main(int argc, char** argv) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "clubbook/core/main_menu.h"
+#include "clubbook/app/main_menu.h"
 #include "clubbook/store/store_check.h"
 #include "clubbook/ui/window.h"
 #include "tests/faults/tool_support.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "clubbook/core/chess_tables.h"
+#include "clubbook/club/chess_tables.h"
 #include "clubbook/platform/error_report.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"

@@ -1,0 +1,36 @@
+// The command line's data commands, run on the opened tables: export a table, import records
+// from CSV or personal games from PGN, chart a player's grade. Each returns the exit code.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "clubbook/cli/command_problems.h"
+#include "clubbook/club/table_export.h"
+
+namespace cb {
+
+enum class ChessTable { kOptions, kClub, kPersonal };
+
+// The table's reference among the opened tables (-1 when it did not open).
+int chess_table_reference(ChessTable table);
+
+int run_export(ChessTable table, ExportFormat format);
+
+struct ImportRequest {
+  ChessTable table = ChessTable::kClub;
+  std::string file;                   // as named on the command line, for the messages
+  std::string text;                   // its bytes
+  std::optional<std::string> player;  // PGN: whose games
+  bool pgn = false;
+  bool dry_run = false;
+};
+int run_import(const ImportRequest& request, ProblemCollector& problems);
+
+struct ChartRequest {
+  int player = 0;
+  std::optional<std::string> since, until;  // stored dates
+};
+int run_chart(const ChartRequest& request);
+
+}  // namespace cb

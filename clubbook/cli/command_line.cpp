@@ -1,0 +1,420 @@
+#include "clubbook/cli/command_line.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "clubbook/club/chess_tables.h"
+#include "clubbook/club/club_check.h"
+#include "clubbook/club/club_grades.h"
+#include "clubbook/club/club_reindex.h"
+#include "clubbook/club/club_session.h"
+#include "clubbook/cli/command_data.h"
+#include "clubbook/cli/command_problems.h"
+#include "clubbook/cli/grades_output.h"
+#include "clubbook/club/notice.h"
+#include "clubbook/report/report_print.h"
+#include "clubbook/report/report_stream_sink.h"
+#include "clubbook/expr/convert.h"
+#include "clubbook/platform/platform.h"
+#include "clubbook/store/store.h"
+
+namespace cb {
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitUnusable = 1;
+constexpr int kExitUsage = 2;
+constexpr const char* kUsage =
+    "Usage: clubbook [-C DIR] COMMAND [OPTIONS]\n"
+    "Commands: report KIND, grades, check, reindex, export TABLE, import TABLE FILE,\n"
+    "chart --player N. 'clubbook --help' and 'clubbook COMMAND --help' tell more.\n";
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const std::map<std::string, ReportKind> kReportKinds = {
+    {"club-analysis", ReportKind::kClubAnalysis},
+    {"club-summary", ReportKind::kClubSummary},
+    {"personal-analysis", ReportKind::kPersonalAnalysis},
+    {"personal-summary", ReportKind::kPersonalSummary}};
+
+const std::map<std::string, GradesFormat> kGradesFormats = {
+    {"text", GradesFormat::kText}, {"csv", GradesFormat::kCsv}, {"json", GradesFormat::kJson}};
+
+const std::map<std::string, ChessTable> kTables = {{"options", ChessTable::kOptions},
+                                                   {"club", ChessTable::kClub},
+                                                   {"personal", ChessTable::kPersonal}};
+
+const std::map<std::string, ChessTable> kImportTables = {{"club", ChessTable::kClub},
+                                                         {"personal", ChessTable::kPersonal}};
+
+const std::map<std::string, ExportFormat> kExportFormats = {{"csv", ExportFormat::kCsv},
+                                                            {"json", ExportFormat::kJson}};
+
+struct ExportArguments {
+  std::string table;
+  std::string format = "csv";
+};
+
+struct ImportArguments {
+  std::string table;
+  std::string file;
+  std::optional<std::string> player;
+  bool dry_run = false;
+};
+
+struct ChartArguments {
+  int player = 0;
+  std::optional<std::string> since, until;
+};
+
+struct ReportArguments {
+  std::string kind;
+  std::optional<std::int16_t> from, to, movement, page_length;
+  bool utf8 = false;
+};
+
+struct GradesArguments {
+  std::optional<std::string> since, until;
+  std::optional<std::int16_t> movement;
+  std::string format = "text";
+};
+
+struct Arguments {
+  std::string directory;
+  ReportArguments report;
+  GradesArguments grades;
+  ExportArguments export_table;
+  ImportArguments import;
+  ChartArguments chart;
+};
+
+// DD/MM/YYYY to the stored CCYYMMDD, or a usage error for any other shape or a date that does
+// not exist (31/02/2020).
+std::string stored_date_of(const std::string& typed, const char* option) {
+  bool shaped = typed.size() == 10 && typed[2] == '/' && typed[5] == '/';
+  for (std::size_t i = 0; shaped && i < typed.size(); ++i) {
+    if (i != 2 && i != 5 && (typed[i] < '0' || typed[i] > '9')) shaped = false;
+  }
+  std::string stored = shaped ? date_from_text(typed, "DD/MM/CCYY") : "";
+  double number = 0;
+  if (!shaped || date_to_number(stored.c_str(), &number) != 0) {
+    throw UsageError(std::string(option) + ": not a date (DD/MM/YYYY): " + typed);
+  }
+  return stored;
+}
+
+void add_int16(CLI::App* command, const char* name, std::optional<std::int16_t>& value,
+               const char* what, int lowest = -32768) {
+  command->add_option(name, value, what)->check(CLI::Range(lowest, 32767))->option_text("N");
+}
+
+void define_report(CLI::App& app, ReportArguments& a) {
+  CLI::App* report =
+      app.add_subcommand("report", "Print a report to standard output, as the printer gets it");
+  report
+      ->add_option("KIND", a.kind,
+                   "club-analysis, club-summary, personal-analysis or personal-summary")
+      ->required()
+      ->check(CLI::IsMember(kReportKinds))
+      ->option_text(" ");
+  add_int16(report, "--from", a.from, "First player (or game) number of the range");
+  add_int16(report, "--to", a.to, "Last number of the range");
+  add_int16(report, "--movement", a.movement, "Added for a win, taken off for a loss");
+  add_int16(report, "--page-length", a.page_length, "Lines per page; 0: no page breaks", 0);
+  report->add_flag("--utf8", a.utf8, "UTF-8 text with LF line ends (form feeds kept)");
+}
+
+void define_grades(CLI::App& app, GradesArguments& a) {
+  CLI::App* grades = app.add_subcommand("grades", "The club's grading list, best first");
+  grades->add_option("--since", a.since, "Count games from this date on")
+      ->option_text("DD/MM/YYYY");
+  grades->add_option("--until", a.until, "Count games up to this date (inclusive)")
+      ->option_text("DD/MM/YYYY");
+  add_int16(grades, "--movement", a.movement, "Added for a win, taken off for a loss");
+  grades->add_option("--format", a.format, "The list as a table, CSV or JSON")
+      ->check(CLI::IsMember(kGradesFormats))
+      ->option_text("text|csv|json");
+}
+
+void define_export(CLI::App& app, ExportArguments& a) {
+  CLI::App* command = app.add_subcommand(
+      "export", "Write a table's records to standard output, deleted ones included; reads only");
+  command->add_option("TABLE", a.table, "options, club or personal")
+      ->required()
+      ->check(CLI::IsMember(kTables))
+      ->option_text(" ");
+  command->add_option("--format", a.format, "CSV (the default) or JSON")
+      ->check(CLI::IsMember(kExportFormats))
+      ->option_text("csv|json");
+}
+
+void define_import(CLI::App& app, ImportArguments& a) {
+  CLI::App* command = app.add_subcommand(
+      "import", "Add records from a CSV file, or a player's games from a PGN file (.pgn)");
+  command->add_option("TABLE", a.table, "club or personal (PGN: personal)")
+      ->required()
+      ->check(CLI::IsMember(kImportTables))
+      ->option_text(" ");
+  command->add_option("FILE", a.file, "The CSV or PGN file")->required()->option_text(" ");
+  command->add_option("--player", a.player, "PGN: the name to find in the White or Black tag")
+      ->option_text("NAME");
+  command->add_flag("--dry-run", a.dry_run, "Check every record and report; add nothing");
+}
+
+void define_chart(CLI::App& app, ChartArguments& a) {
+  CLI::App* command =
+      app.add_subcommand("chart", "An SVG chart of a club player's grade after each game");
+  command->add_option("--player", a.player, "The player's number")
+      ->required()
+      ->check(CLI::Range(1, 999))
+      ->option_text("N");
+  command->add_option("--since", a.since, "Chart games from this date on")
+      ->option_text("DD/MM/YYYY");
+  command->add_option("--until", a.until, "Chart games up to this date (inclusive)")
+      ->option_text("DD/MM/YYYY");
+}
+
+void define_commands(CLI::App& app, Arguments& a) {
+  app.add_option("-C", a.directory, "Work on the tables of DIR (as cd DIR first)")
+      ->option_text("DIR");
+  app.set_version_flag("--version", kNoticeLine);
+  app.require_subcommand(1);
+  app.fallthrough();  // -C after the command too
+  define_report(app, a.report);
+  define_grades(app, a.grades);
+  app.add_subcommand("check", "Check the tables and index files; changes nothing");
+  app.add_subcommand("reindex", "Rebuild the four index files from their tables");
+  define_export(app, a.export_table);
+  define_import(app, a.import);
+  define_chart(app, a.chart);
+}
+
+// The files of the folder, opened; 1 after printing why they cannot be used.
+int open_club(ProblemCollector& problems, bool damaged_indexes_allowed) {
+  chess_tables_open();
+  std::vector<std::string> unexplained;
+  for (const UnopenedIndex& u : club_unopened_indexes()) {
+    if (!problems.names(u.index))
+      unexplained.push_back(u.index + ": cannot be used with " + u.table);
+  }
+  if (!problems.any() && unexplained.empty()) return kExitDone;
+  if (damaged_indexes_allowed && problems.only_damaged_indexes()) {
+    problems.clear();
+    return kExitDone;
+  }
+  problems.print_and_clear();
+  for (const std::string& line : unexplained) std::fprintf(stderr, "%s\n", line.c_str());
+  store_reset();  // nothing more is written
+  return kExitUnusable;
+}
+
+// Closes the tables; 1 when anything failed on the way.
+int close_club(ProblemCollector& problems, int result) {
+  close_all();
+  if (!problems.any()) return result;
+  problems.print_and_clear();
+  return kExitUnusable;
+}
+
+int run_report(const ReportArguments& a) {
+  ReportOverrides overrides;
+  overrides.range_start = a.from;
+  overrides.range_end = a.to;
+  overrides.movement = a.movement;
+  overrides.page_length = a.page_length;
+  if (a.page_length == 0) overrides.page_breaks = false;
+  overrides.device = kDevicePrinter;
+  overrides.pause = 0;
+  overrides.handle = kHandleStdout;
+  ReportStreamSink sink(STDOUT_FILENO, a.utf8);
+  ByteSink replaced = handle_redirect(
+      kHandleStdout,
+      [&sink](const void* bytes, std::size_t count) { return sink.take(bytes, count); }, &sink);
+  print_report(kReportKinds.at(a.kind), overrides);
+  handle_redirect(kHandleStdout, std::move(replaced));
+  if (!sink.finish()) {
+    std::fprintf(stderr, "clubbook: standard output: %s\n", std::strerror(errno));
+    return kExitUnusable;
+  }
+  return kExitDone;
+}
+
+int run_grades(const GradesArguments& a) {
+  GradesListing listing;
+  listing.query.movement = a.movement ? *a.movement : read_report_settings().movement;
+  if (a.since) listing.query.since = stored_date_of(*a.since, "--since");
+  if (a.until) listing.query.until = stored_date_of(*a.until, "--until");
+  listing.players = club_grades(listing.query);
+  write_grades(std::cout, listing, kGradesFormats.at(a.format));
+  std::cout.flush();
+  if (!std::cout) {
+    std::fprintf(stderr, "clubbook: standard output: cannot be written\n");
+    return kExitUnusable;
+  }
+  return kExitDone;
+}
+
+int run_check(ProblemCollector& problems) {
+  std::vector<std::string> found = club_check();
+  for (const std::string& line : found) std::fprintf(stderr, "%s\n", line.c_str());
+  return found.empty() && !problems.any() ? kExitDone : kExitUnusable;
+}
+
+int run_reindex() {
+  ReindexProgress progress;
+  progress.index_done = [](const std::string& index, bool rebuilt) {
+    if (rebuilt) std::printf("%s rebuilt\n", index.c_str());
+  };
+  int result = club_reindex(progress);
+  std::fflush(stdout);
+  return result == 0 ? kExitDone : kExitUnusable;
+}
+
+// The date options are checked before any file is opened: a usage error touches nothing.
+void check_dates(const std::optional<std::string>& since, const std::optional<std::string>& until) {
+  if (since) stored_date_of(*since, "--since");
+  if (until) stored_date_of(*until, "--until");
+}
+
+bool names_pgn(const std::string& file) {
+  std::string end = file.size() >= 4 ? file.substr(file.size() - 4) : "";
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".pgn";
+}
+
+// The import's file read whole, before the folder is changed to: it is named as the caller
+// sees it. A usage error for an import that cannot be; nullopt after saying why it cannot be read.
+std::optional<ImportRequest> import_request(const ImportArguments& a) {
+  ImportRequest request;
+  request.table = kImportTables.at(a.table);
+  request.file = a.file;
+  request.player = a.player;
+  request.pgn = names_pgn(a.file);
+  request.dry_run = a.dry_run;
+  if (request.pgn && request.table != ChessTable::kPersonal) {
+    throw UsageError("a PGN file's games are personal games: import personal FILE.pgn");
+  }
+  if (request.pgn && (!a.player || a.player->empty())) {
+    throw UsageError("import of a PGN file needs --player NAME");
+  }
+  if (!request.pgn && a.player) throw UsageError("--player is for PGN files (FILE.pgn)");
+  std::ifstream in(a.file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in || in.bad()) {
+    std::fprintf(stderr, "clubbook: %s: cannot be read\n", a.file.c_str());
+    return std::nullopt;
+  }
+  request.text = bytes.str();
+  return request;
+}
+
+ChartRequest chart_request(const ChartArguments& a) {
+  ChartRequest request;
+  request.player = a.player;
+  if (a.since) request.since = stored_date_of(*a.since, "--since");
+  if (a.until) request.until = stored_date_of(*a.until, "--until");
+  return request;
+}
+
+// Whether the command opens the tables for reading only (only reindex and an import that
+// adds records write).
+bool reads_only(const std::string& command, const Arguments& a) {
+  if (command == "reindex") return false;
+  if (command == "import") return a.import.dry_run;
+  return true;
+}
+
+int run_command(const CLI::App& app, const Arguments& a) {
+  std::string command = app.get_subcommands().front()->get_name();
+  if (command == "grades") check_dates(a.grades.since, a.grades.until);
+  ChartRequest chart;
+  if (command == "chart") chart = chart_request(a.chart);
+  std::optional<ImportRequest> import;
+  if (command == "import" && !(import = import_request(a.import))) return kExitUnusable;
+  if (!a.directory.empty() && ::chdir(a.directory.c_str()) != 0) {
+    std::fprintf(stderr, "clubbook: %s: %s\n", a.directory.c_str(), std::strerror(errno));
+    return kExitUnusable;
+  }
+  club_session_start();  // the window table installs the error window as the reporter
+  ProblemCollector problems;
+  if (reads_only(command, a)) store_open_for_reading_only();
+  if (int opened = open_club(problems, command == "reindex"); opened != kExitDone) return opened;
+  int result = kExitDone;
+  if (command == "report") result = run_report(a.report);
+  if (command == "grades") result = run_grades(a.grades);
+  if (command == "check") result = run_check(problems);
+  if (command == "reindex") result = run_reindex();
+  if (command == "export") {
+    result = run_export(kTables.at(a.export_table.table), kExportFormats.at(a.export_table.format));
+  }
+  if (command == "import") result = run_import(*import, problems);
+  if (command == "chart") result = run_chart(chart);
+  return close_club(problems, result);
+}
+
+// The word standing where a command should be, when it is none of the commands.
+std::optional<std::string> unknown_command(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word == "-C") {
+      ++i;
+    } else if (!word.empty() && word[0] != '-') {
+      return word;
+    }
+  }
+  return std::nullopt;
+}
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "clubbook: %s\n%s", message.c_str(), kUsage);
+  return kExitUsage;
+}
+
+}  // namespace
+
+int command_line_main(int argc, char** argv) {
+  try {
+    CLI::App app("clubbook: the chess club's grading, from the command line", "clubbook");
+    Arguments arguments;
+    define_commands(app, arguments);
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+      return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+      return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+      return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+      std::optional<std::string> unknown =
+          app.get_subcommands().empty() ? unknown_command(argc, argv) : std::nullopt;
+      return usage_error(unknown ? "unknown command: " + *unknown : e.what());
+    }
+    return run_command(app, arguments);
+  } catch (const UsageError& e) {
+    return usage_error(e.what());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "clubbook: %s\n", e.what());
+    return kExitUnusable;
+  } catch (...) {
+    std::fprintf(stderr, "clubbook: unexpected failure\n");
+    return kExitUnusable;
+  }
+}
+
+}  // namespace cb

@@ -1,0 +1,84 @@
+#include "clubbook/cli/command_problems.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "clubbook/store/store.h"
+#include "clubbook/ui/error_messages.h"
+
+namespace cb {
+
+namespace {
+
+constexpr int kReadingFile = 140;
+
+bool ends_with(const std::string& text, const char* end) {
+  std::size_t length = std::strlen(end);
+  return text.size() > length && text.compare(text.size() - length, length, end) == 0;
+}
+
+bool names_index_file(const std::string& text) {
+  return ends_with(text, ".NDX");
+}
+
+bool names_file(const ReportedProblem& p) {
+  return !p.texts.empty() && (ends_with(p.texts[0], ".DBF") || names_index_file(p.texts[0]));
+}
+
+}  // namespace
+
+ProblemCollector::ProblemCollector() {
+  replaced_ = set_error_reporter([this](int number, const std::vector<std::string>& texts) {
+    problems_.push_back({number, texts, table_name()});
+    return 0;
+  });
+}
+
+ProblemCollector::~ProblemCollector() {
+  set_error_reporter(std::move(replaced_));
+}
+
+bool ProblemCollector::names(const std::string& file) const {
+  return std::any_of(problems_.begin(), problems_.end(), [&file](const ReportedProblem& p) {
+    return !p.texts.empty() && p.texts[0] == file;
+  });
+}
+
+bool ProblemCollector::only_damaged_indexes() const {
+  for (const ReportedProblem& p : problems_) {
+    if (p.number != kReadingFile || p.texts.empty() || !names_index_file(p.texts[0])) return false;
+  }
+  return true;
+}
+
+// A table that could not be opened has its field names looked up all the same, each failing in
+// its turn: once a file is named, the problems that name none follow from it.
+void ProblemCollector::print_and_clear() {
+  bool file_named = std::any_of(problems_.begin(), problems_.end(), names_file);
+  for (const ReportedProblem& p : problems_) {
+    if (file_named && !names_file(p)) continue;
+    std::fprintf(stderr, "%s\n", problem_line(p).c_str());
+  }
+  std::fflush(stderr);
+  problems_.clear();
+}
+
+std::string problem_line(const ReportedProblem& problem) {
+  const char* message = error_message(problem.number);
+  std::string line;
+  std::size_t next = 0;
+  if (!names_file(problem) && !problem.table.empty()) line = problem.table + ": ";
+  if (!problem.texts.empty()) {
+    line += problem.texts[0] + ": ";
+    next = 1;
+  }
+  std::string text = message ? message : "Error";
+  if (!text.empty() && text.back() == ':') text.pop_back();
+  line += text;
+  for (; next < problem.texts.size(); ++next) line += ": " + problem.texts[next];
+  return line + " (error " + std::to_string(problem.number) + ")";
+}
+
+}  // namespace cb

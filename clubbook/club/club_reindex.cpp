@@ -1,0 +1,36 @@
+#include "clubbook/club/club_reindex.h"
+
+#include "clubbook/club/chess_tables.h"
+#include "clubbook/store/store.h"
+
+namespace cb {
+
+namespace {
+
+// Every index of the selected table; false when one failed.
+bool rebuild_selected_table(const ReindexProgress& progress) {
+  bool all = true;
+  for (int index : table_indexes()) {
+    bool rebuilt = reindex(index) == 0;
+    all = all && rebuilt;
+    if (progress.index_done) progress.index_done(index_name(index), rebuilt);
+  }
+  return all;
+}
+
+bool rebuild_table(int table, const ReindexProgress& progress) {
+  return table >= 0 && rebuild_selected_table(progress);
+}
+
+}  // namespace
+
+int club_reindex(const ReindexProgress& progress) {
+  bool sound = rebuild_table(chess_tables_select_options(), progress);
+  if (progress.before_table) progress.before_table(1);
+  sound = rebuild_table(table_open("CHESS2"), progress) && sound;
+  if (progress.before_table) progress.before_table(2);
+  sound = rebuild_table(table_open("CHESS3"), progress) && sound;
+  return sound ? 0 : -1;
+}
+
+}  // namespace cb

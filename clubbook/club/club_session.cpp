@@ -1,0 +1,53 @@
+#include "clubbook/club/club_session.h"
+
+#include "clubbook/club/chess_tables.h"
+#include "clubbook/store/store.h"
+#include "clubbook/ui/window.h"
+
+namespace cb {
+
+namespace {
+
+constexpr int kTableSlots = 3;
+constexpr int kIndexSlots = 4;
+constexpr int kIndexBlocks = 50;
+constexpr int kExpressionWorkArea = 1000;
+constexpr long kMemoryReserve = 200000;
+constexpr int kWindowSlots = 5;
+
+}  // namespace
+
+int club_store_start() {
+  return store_init(kTableSlots, kIndexSlots, kIndexBlocks, kExpressionWorkArea, kMemoryReserve);
+}
+
+void club_session_start() {
+  club_store_start();
+  windows_init(kWindowSlots, 0, 0);
+}
+
+std::vector<UnopenedIndex> club_unopened_indexes() {
+  const ChessTables& t = chess_tables();
+  struct Expected {
+    int table;
+    int index;
+    const char* index_file;
+    const char* table_file;
+  };
+  const Expected expected[] = {{t.chess1, t.ch1, "CH1.NDX", "CHESS1.DBF"},
+                               {t.chess2, t.ch2, "CH2.NDX", "CHESS2.DBF"},
+                               {t.chess2, t.ch3, "CH3.NDX", "CHESS2.DBF"},
+                               {t.chess3, t.ch4, "CH4.NDX", "CHESS3.DBF"}};
+  std::vector<UnopenedIndex> unopened;
+  for (const Expected& e : expected) {
+    if (e.table >= 0 && e.index < 0) unopened.push_back({e.index_file, e.table_file});
+  }
+  return unopened;
+}
+
+void club_open() {
+  club_session_start();
+  chess_tables_open();
+}
+
+}  // namespace cb

@@ -1,0 +1,77 @@
+#include "clubbook/club/grade_chart.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "clubbook/club/chess_tables.h"
+#include "clubbook/club/field_text.h"
+#include "clubbook/club/game_score.h"
+#include "clubbook/expr/convert.h"
+#include "clubbook/store/store.h"
+
+namespace cb {
+
+namespace {
+
+constexpr int kWideNumber = 20;
+
+long printed_grade(double grade) {
+  return std::strtol(double_to_text(grade, kWideNumber, 0), nullptr, 10);
+}
+
+struct DatedGame {
+  double date = 0;
+  long record = 0;
+};
+
+bool inside(const ChartQuery& query, std::string_view stored) {
+  if (query.since && stored < *query.since) return false;
+  if (query.until && stored > *query.until) return false;
+  return true;
+}
+
+std::vector<DatedGame> dated_games(const ChartQuery& query, GradeChart& chart) {
+  const ChessTables& t = chess_tables();
+  const ClubFields& f = t.club;
+  std::vector<DatedGame> games;
+  table_select(t.chess2);
+  index_select(t.ch2);
+  for (seek_number(query.player); !is_eof() && field_integer(f.player) == query.player; skip(1)) {
+    if (chart.name.empty()) {
+      std::string name(field_chars(f.name));
+      chart.name = name.substr(0, name.find_last_not_of(' ') + 1);
+    }
+    std::string stored(field_stored_chars(f.date));
+    double date = 0;
+    if (is_deleted() || date_to_number(stored.c_str(), &date) != 0 || !inside(query, stored))
+      continue;
+    games.push_back({date, record_number()});
+  }
+  std::stable_sort(games.begin(), games.end(),
+                   [](const DatedGame& a, const DatedGame& b) { return a.date < b.date; });
+  return games;
+}
+
+}  // namespace
+
+GradeChart grade_chart(const ChartQuery& query) {
+  GradeChart chart;
+  chart.player = query.player;
+  if (chess_tables().chess2 < 0) return chart;
+  std::vector<DatedGame> games = dated_games(query, chart);
+  const ClubFields& f = chess_tables().club;
+  GradeTallies tallies;
+  for (const DatedGame& game : games) {
+    go_record(game.record);
+    GameScore scored = score_game(field_number(f.result), field_number(f.grade), query.movement);
+    add_game(tallies, scored);
+    ChartPoint point;
+    point.date = game.date;
+    point.score = scored.score;
+    if (grade_printable(tallies)) point.grade = printed_grade(grade_of(tallies));
+    chart.points.push_back(point);
+  }
+  return chart;
+}
+
+}  // namespace cb

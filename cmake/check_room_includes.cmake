@@ -1,0 +1,18 @@
+# Run as cmake -P: fails when a source of ROOM includes a header of a room it may not use.
+cmake_minimum_required(VERSION 3.25)
+#   -DROOM=club -DALLOWED="formats;store;expr;platform" -DSOURCES="a.cpp;b.h" -DSTAMP=file
+set(failed "")
+foreach(source IN LISTS SOURCES)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"clubbook/[a-z_]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"clubbook/([a-z_]+)/.*" "\\1" used "${line}")
+    if(NOT used STREQUAL ROOM AND NOT used IN_LIST ALLOWED)
+      list(APPEND failed "${source}: includes clubbook/${used}/, a room that ${ROOM} may not use")
+    endif()
+  endforeach()
+endforeach()
+if(failed)
+  list(JOIN failed "\n" text)
+  message(FATAL_ERROR "${text}\n${ROOM} may use only: ${ALLOWED}")
+endif()
+file(TOUCH "${STAMP}")

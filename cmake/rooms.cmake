@@ -1,0 +1,39 @@
+# The rooms of clubbook: each folder under clubbook/ is one library, and a room may include and
+# link only the rooms below it:
+#
+#   platform <- expr <- store <- ui          the PC, the conversions, the dBASE store, the toolkit
+#   formats   (platform, expr)               CSV, JSON, PGN, SVG: text in and out, no store
+#   club      (formats and below)            the headless service: tables, score, grades, import
+#   report    (club and below)               the report frame and the four reports
+#   cli, app  (report and below)             the command line; the screens
+#
+# clubbook_room(TARGET ROOM USES rooms...) checks at every build that no source or header of the
+# room includes a room outside USES (the library does not build until it is mended).
+function(clubbook_room target room)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "USES")
+  file(GLOB room_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER room_files EXCLUDE REGEX "/main\\.cpp$")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${room}_includes.checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOM=${room} "-DALLOWED=${arg_USES}" "-DSOURCES=${room_files}"
+            -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/check_room_includes.cmake
+    DEPENDS ${room_files} ${PROJECT_SOURCE_DIR}/cmake/check_room_includes.cmake
+    COMMENT "Checking that ${room} includes only the rooms below it" VERBATIM)
+  add_custom_target(${target}_room_check DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_room_check)
+  foreach(used IN LISTS arg_USES)
+    target_link_libraries(${target} PUBLIC cb_${used})
+  endforeach()
+endfunction()
+
+# clubbook_room_tests(NAME sources...): a room's unit tests, run against the real program and
+# the example club where they need them.
+function(clubbook_room_tests name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE cb_test_support GTest::gtest_main)
+  add_dependencies(${name} clubbook)
+  if("dist" IN_LIST CLUBBOOK_DIRS)
+    add_dependencies(${name} example_data)
+  endif()
+  gtest_discover_tests(${name})
+endfunction()
