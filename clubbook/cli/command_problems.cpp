@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
+#include "clubbook/platform/error_messages.h"
 #include "clubbook/store/store.h"
-#include "clubbook/ui/error_messages.h"
 
 namespace cb {
 
@@ -14,24 +13,15 @@ namespace {
 
 constexpr int kReadingFile = 140;
 
-bool ends_with(const std::string& text, const char* end) {
-  std::size_t length = std::strlen(end);
-  return text.size() > length && text.compare(text.size() - length, length, end) == 0;
-}
-
-bool names_index_file(const std::string& text) {
-  return ends_with(text, ".NDX");
-}
-
 bool names_file(const ReportedProblem& p) {
-  return !p.texts.empty() && (ends_with(p.texts[0], ".DBF") || names_index_file(p.texts[0]));
+  return p.report.subject != ErrorSubject::kNone && !p.report.texts.empty();
 }
 
 }  // namespace
 
 ProblemCollector::ProblemCollector() {
-  replaced_ = set_error_reporter([this](int number, const std::vector<std::string>& texts) {
-    problems_.push_back({number, texts, table_name()});
+  replaced_ = set_error_reporter([this](const ErrorReport& report) {
+    problems_.push_back({report, table_name()});
     return 0;
   });
 }
@@ -42,13 +32,13 @@ ProblemCollector::~ProblemCollector() {
 
 bool ProblemCollector::names(const std::string& file) const {
   return std::any_of(problems_.begin(), problems_.end(), [&file](const ReportedProblem& p) {
-    return !p.texts.empty() && p.texts[0] == file;
+    return !p.report.texts.empty() && p.report.texts[0] == file;
   });
 }
 
 bool ProblemCollector::only_damaged_indexes() const {
   for (const ReportedProblem& p : problems_) {
-    if (p.number != kReadingFile || p.texts.empty() || !names_index_file(p.texts[0])) return false;
+    if (p.report.number != kReadingFile || p.report.subject != ErrorSubject::kIndex) return false;
   }
   return true;
 }
@@ -66,19 +56,20 @@ void ProblemCollector::print_and_clear() {
 }
 
 std::string problem_line(const ReportedProblem& problem) {
-  const char* message = error_message(problem.number);
+  const ErrorReport& report = problem.report;
+  const char* message = error_message(report.number);
   std::string line;
   std::size_t next = 0;
   if (!names_file(problem) && !problem.table.empty()) line = problem.table + ": ";
-  if (!problem.texts.empty()) {
-    line += problem.texts[0] + ": ";
+  if (!report.texts.empty()) {
+    line += report.texts[0] + ": ";
     next = 1;
   }
   std::string text = message ? message : "Error";
   if (!text.empty() && text.back() == ':') text.pop_back();
   line += text;
-  for (; next < problem.texts.size(); ++next) line += ": " + problem.texts[next];
-  return line + " (error " + std::to_string(problem.number) + ")";
+  for (; next < report.texts.size(); ++next) line += ": " + report.texts[next];
+  return line + " (error " + std::to_string(report.number) + ")";
 }
 
 }  // namespace cb

@@ -11,8 +11,7 @@
 namespace cb {
 
 struct ReportedProblem {
-  int number;
-  std::vector<std::string> texts;
+  ErrorReport report;
   std::string table;  // the table selected when it was reported ("" for none)
 };
 
@@ -39,8 +38,8 @@ class ProblemCollector {
   ErrorReporter replaced_;
 };
 
-// "FILE: Message: more (error N)"; a problem that names no file (a field or a key expression
-// that does not fit its table) is given the name of the table it was met in.
+// "FILE: Message: more (error N)"; a problem that names no table or index file (a field or a
+// key expression that does not fit its table) is given the name of the table it was met in.
 std::string problem_line(const ReportedProblem& problem);
 
 }  // namespace cb

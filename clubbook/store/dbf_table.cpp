@@ -42,32 +42,32 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const std::str
   table->name_ = display_name;
   table->file_ = File::open(path);
   if (!table->file_) {
-    report_error(120, {display_name});
+    report_table_error(120, {display_name});
     return nullptr;
   }
   std::int64_t size = table->file_->size();
   unsigned char head[kDbfHeaderSize];
   if (!table->file_->read_at(0, head, sizeof head)) {
-    report_error(200, {display_name});
+    report_table_error(200, {display_name});
     return nullptr;
   }
   std::size_t header_length = get_u16(head + 8);
   if (header_length < kDbfHeaderSize + 1 || static_cast<std::int64_t>(header_length) > size) {
-    report_error(200, {display_name});
+    report_table_error(200, {display_name});
     return nullptr;
   }
   std::vector<unsigned char> header(header_length);
   if (!table->file_->read_at(0, header.data(), header.size()) ||
       !table->parse_header(header.data(), header.size())) {
-    report_error(200, {display_name});
+    report_table_error(200, {display_name});
     return nullptr;
   }
   if (table->record_length_ > kDbfMaxRecordLength) {
-    report_error(260, {display_name});
+    report_table_error(260, {display_name});
     return nullptr;
   }
   if (table->record_count() > kDbfMaxRecordCount) {
-    report_error(200, {display_name});
+    report_table_error(200, {display_name});
     return nullptr;
   }
   table->check_last_mark();
@@ -80,8 +80,8 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const std::str
 void DbfTable::check_last_mark() const {
   auto sound = [&](long n) {
     char mark = 0;
-    return file_->read_at(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_,
-                          &mark, 1) &&
+    return file_->read_at(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_, &mark,
+                          1) &&
            dbf_mark_is_sound(mark);
   };
   long count = record_count();
@@ -96,7 +96,7 @@ void DbfTable::check_last_mark() const {
 
 void DbfTable::report_damaged_record(long n) const {
   damage_reported_ = true;
-  report_error(140, {name_, record_text(n)});
+  report_table_error(140, {name_, record_text(n)});
 }
 
 bool DbfTable::parse_header(const unsigned char* header, std::size_t length) {
@@ -141,7 +141,7 @@ bool DbfTable::read_record(long n, char* out) const {
   if (n < 1 || n > record_count() ||
       !file_->read_at(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_, out,
                       static_cast<std::size_t>(record_length_))) {
-    report_error(140, {name_, record_text(n)});
+    report_table_error(140, {name_, record_text(n)});
     return false;
   }
   if (!dbf_mark_is_sound(out[0])) {
@@ -161,7 +161,7 @@ bool DbfTable::read_records(long start, long count, char* out) const {
   if (start < 1 || count < 0 || start + count - 1 > record_count() ||
       !file_->read_at(header_length_ + static_cast<std::int64_t>(start - 1) * record_length_, out,
                       static_cast<std::size_t>(count) * record_length_)) {
-    report_error(140, {name_, record_text(start)});
+    report_table_error(140, {name_, record_text(start)});
     return false;
   }
   return true;
@@ -181,14 +181,14 @@ bool DbfTable::put_header_count(long count) {
 
 bool DbfTable::write_record(long n, const char* record) {
   if (n < 1 || n > record_count()) {
-    report_error(160, {name_, record_text(n)});
+    report_table_error(160, {name_, record_text(n)});
     return false;
   }
   changed_ = true;
   if (!file_->write_at(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_, record,
                        static_cast<std::size_t>(record_length_)) ||
       !put_header_count(record_count())) {
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   return true;
@@ -208,7 +208,7 @@ bool DbfTable::refresh() {
 bool DbfTable::append_record(const char* record, long* number) {
   long count = record_count();
   if (count >= kDbfMaxRecordCount) {  // one more could not be counted in the header
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   std::int64_t old_end = header_length_ + static_cast<std::int64_t>(count) * record_length_;
@@ -224,7 +224,7 @@ bool DbfTable::append_record(const char* record, long* number) {
     bool marked = file_->truncate(old_end + 1) && file_->write_at(old_end, &kDbfEndOfFile, 1);
     if (!marked) file_->truncate(old_end);  // readers do not need the end mark
     put_header_count(count);
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   *number = count + 1;
@@ -237,13 +237,13 @@ bool DbfTable::cut_back(long count) {
   changed_ = true;
   if (!put_header_count(count)) {
     put_header_count(record_count());  // the count the file still holds, where it can be put
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   // The end mark overwrites a byte the file already holds: it needs no room on the disk.
   bool marked = file_->write_at(end, &kDbfEndOfFile, 1) && file_->truncate(end + 1);
   if (!marked && !file_->truncate(end)) {
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   return true;
@@ -254,7 +254,7 @@ bool DbfTable::put_count_right() {
   if (header_count_ == count) return true;
   changed_ = true;
   if (!put_header_count(count)) {
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   return true;
@@ -265,7 +265,7 @@ bool DbfTable::write_last_update(const std::tm& today) {
                            static_cast<unsigned char>(today.tm_mon + 1),
                            static_cast<unsigned char>(today.tm_mday)};
   if (!file_->write_at(1, date, sizeof date) || !put_header_count(record_count())) {
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   return true;

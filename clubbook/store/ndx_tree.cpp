@@ -86,12 +86,12 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
   index->name_ = display_name;
   index->file_ = File::open(path);
   if (!index->file_) {
-    report_error(120, {display_name});
+    report_index_error(120, {display_name});
     return nullptr;
   }
   std::int64_t size = index->file_->size();
   if (size < kNdxBlockSize) {
-    report_error(140, {display_name});
+    report_index_error(140, {display_name});
     return nullptr;
   }
   std::size_t file_blocks = static_cast<std::size_t>((size + kNdxBlockSize - 1) / kNdxBlockSize);
@@ -100,7 +100,7 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
   index->image_.resize(file_blocks * kNdxBlockSize);
   ask_for_huge_pages(index->image_);
   if (!index->file_->read_at(0, index->image_.data(), static_cast<std::size_t>(size))) {
-    report_error(140, {display_name});
+    report_index_error(140, {display_name});
     return nullptr;
   }
   std::fill(index->image_.begin() + size, index->image_.end(), 0);
@@ -132,7 +132,7 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
     sound = header.root >= 1 && header.root < file_blocks;
   }
   if (!sound) {
-    report_error(320, {display_name});
+    report_index_error(320, {display_name});
     return nullptr;
   }
   index->capacity_ = header.keys_per_block;
@@ -145,7 +145,7 @@ void NdxIndex::check_tree(long table_records) {
       (header_.unique || tally.entries == static_cast<std::uint64_t>(table_records))) {
     return;
   }
-  report_error(140, {name_});
+  report_index_error(140, {name_});
   damaged_ = true;
 }
 
@@ -255,7 +255,7 @@ bool NdxIndex::descend(std::uint32_t from, NdxCursor* cursor, bool to_last) cons
   while (true) {
     const unsigned char* b = block(number);
     if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
-      report_error(140, {name_});
+      report_index_error(140, {name_});
       damaged_ = true;
       cursor->path.clear();
       return false;
@@ -337,7 +337,7 @@ bool NdxIndex::seek(const unsigned char* sought, int length, NdxCursor* cursor) 
   while (true) {
     const unsigned char* b = block(number);
     if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
-      report_error(140, {name_});
+      report_index_error(140, {name_});
       damaged_ = true;
       cursor->path.clear();
       return false;
@@ -487,7 +487,7 @@ void NdxIndex::fix_high_keys(const std::vector<std::uint32_t>& branches) {
 bool NdxIndex::write_changes() {
   ++version_;
   if (!write_dirty_blocks()) {
-    report_error(160, {name_});
+    report_index_error(160, {name_});
     return false;
   }
   return true;
@@ -753,7 +753,7 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
   // again with the next change, flush or close.
   replacement_pending_ = true;
   if (!replace_file()) {
-    report_error(160, {name_});
+    report_index_error(160, {name_});
     return false;
   }
   return true;

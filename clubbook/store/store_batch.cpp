@@ -28,12 +28,12 @@ int append_records(const std::vector<std::string>& records) {
   std::size_t record_length = t->buffer.size() - 1;  // the buffer ends with a NUL
   for (const std::string& record : records) {
     if (record.size() != record_length) {
-      report_error(160, {t->dbf->name()});
+      report_table_error(160, {t->dbf->name()});
       return -1;
     }
   }
   if (!t->dbf->refresh()) {
-    report_error(140, {t->dbf->name()});
+    report_table_error(140, {t->dbf->name()});
     return -1;
   }
   long before = t->dbf->record_count();

@@ -44,13 +44,13 @@ char checked_key_type(const NdxIndex& ndx, const ExprCode& code) {
   const NdxHeader& header = ndx.header();
   bool fits = false;
   if (type == 'L') {
-    report_error(350, {ndx.name()});
+    report_index_error(350, {ndx.name()});
     return 0;
   }
   if (type == 'N' || type == 'D') fits = header.key_type == 1;
   if (type == 'C') fits = header.key_type == 0 && expr_result_length() == header.key_length;
   if (!fits) {
-    report_error(360, {ndx.name()});
+    report_index_error(360, {ndx.name()});
     return 0;
   }
   return type;
@@ -75,16 +75,16 @@ bool same_key_expression(std::string_view a, std::string_view b) {
 // the selected table; its tree (built with the other key, perhaps over another table) is
 // damaged until reindex rebuilds it. The key type, or 0 after a report.
 char required_key_type(NdxIndex& ndx, std::string_view key, ExprCode* code) {
-  report_error(140, {ndx.name()});
+  report_index_error(140, {ndx.name()});
   if (expr_compile(std::string(key), code) < 0 || expr_value(*code) == nullptr) return 0;
   char type = expr_result_type();
   int length = type == 'C' ? expr_result_length() : 8;
   if (type == 'L') {
-    report_error(350, {ndx.name()});
+    report_index_error(350, {ndx.name()});
     return 0;
   }
   if (length < 1 || length > kNdxMaxKeyLength) {
-    report_error(370, {ndx.name()});
+    report_index_error(370, {ndx.name()});
     return 0;
   }
   ndx.take_key(std::string(key), type == 'C' ? 0 : 1, length);
@@ -150,7 +150,7 @@ int table_open(std::string_view name) {
     }
   }
   if (!dbf->file().lock_whole(false)) {
-    report_error(400, {resolved.display});
+    report_table_error(400, {resolved.display});
     return -1;
   }
   auto table = std::make_unique<TableState>();
@@ -207,7 +207,7 @@ int index_open_with_key(std::string_view name, std::string_view required_key) {
   if (int same = open_index_of_file(s, ndx->file()); same >= 0) return same;
   // An index belongs to its table: it is locked against other programs like the table.
   if (!ndx->lock(false)) {
-    report_error(400, {resolved.display});
+    report_index_error(400, {resolved.display});
     return -1;
   }
   ExprCode code;

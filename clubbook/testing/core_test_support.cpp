@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "clubbook/app/main_menu.h"
 #include "clubbook/club/chess_files.h"
 #include "clubbook/club/club_session.h"
-#include "clubbook/app/main_menu.h"
 #include "clubbook/platform/cp437.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/entry_field.h"
@@ -41,8 +41,8 @@ ScratchDirectory::~ScratchDirectory() {
 }
 
 ErrorRecorder::ErrorRecorder() {
-  previous_ = set_error_reporter([this](int number, const std::vector<std::string>& texts) {
-    errors_.push_back({number, texts});
+  previous_ = set_error_reporter([this](const ErrorReport& report) {
+    errors_.push_back({report.number, report.texts, report.subject});
     return 13;
   });
 }

@@ -30,6 +30,7 @@ class ScratchDirectory {
 struct ReportedError {
   int number;
   std::vector<std::string> texts;
+  ErrorSubject subject = ErrorSubject::kNone;
 };
 
 class ErrorRecorder {

@@ -98,7 +98,7 @@ TEST(ErrorReport, GoesToTheInstalledReporter) {
 
 TEST(ErrorReport, WithNoReporterTheConsoleLineEndsTheProgram) {
   start_headless();
-  ErrorReporter previous = set_error_reporter(nullptr);
+  ErrorReporter previous = set_error_reporter(ErrorReporter{});
   testing::internal::CaptureStderr();
   try {
     report_error(123);

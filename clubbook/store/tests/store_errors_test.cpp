@@ -71,6 +71,7 @@ TEST_F(StoreErrors, MissingFilesAre120AndLeaveTheSelectionAlone) {
   EXPECT_EQ(errors_.numbers(), (std::vector<int>{120, 120}));
   EXPECT_EQ(errors_.errors()[0].texts, std::vector<std::string>{"NONE.DBF"});
   EXPECT_EQ(errors_.errors()[1].texts, std::vector<std::string>{"NONE.NDX"});
+  EXPECT_EQ(errors_.subjects(), (std::vector{ErrorSubject::kTable, ErrorSubject::kIndex}));
   EXPECT_EQ(table_select(num), num);
 }
 
@@ -79,6 +80,7 @@ TEST_F(StoreErrors, ANonTableIs200) {
   EXPECT_EQ(table_open(dir_.file("JUNK")), -1);
   EXPECT_EQ(errors_.numbers(), std::vector<int>{200});
   EXPECT_EQ(errors_.errors()[0].texts, std::vector<std::string>{"JUNK.DBF"});
+  EXPECT_EQ(errors_.subjects(), std::vector{ErrorSubject::kTable});
 }
 
 TEST_F(StoreErrors, BadIndexHeaders) {
@@ -106,6 +108,7 @@ TEST_F(StoreErrors, BadIndexHeaders) {
     ASSERT_FALSE(errors_.errors().empty()) << c.what;
     EXPECT_EQ(errors_.numbers().back(), c.error) << c.what;
     EXPECT_EQ(errors_.errors().back().texts, std::vector<std::string>{"NUM.NDX"}) << c.what;
+    EXPECT_EQ(errors_.errors().back().subject, ErrorSubject::kIndex) << c.what;
     store_reset();
     start_store();
   }
@@ -229,10 +232,12 @@ TEST_F(StoreErrors, NoTableIs240AndAnUnknownFieldIs270) {
   EXPECT_EQ(index_open(dir_.file("CH2")), -1);
   EXPECT_EQ(errors_.numbers(), (std::vector<int>{240, 240, 240}));
   EXPECT_EQ(errors_.errors()[0].texts, std::vector<std::string>{"When Calling 'f4ref()'"});
+  EXPECT_EQ(errors_.subjects(), std::vector<ErrorSubject>(3, ErrorSubject::kNone));
   open_games();
   EXPECT_FALSE(field_ref("nosuch").valid());
   EXPECT_EQ(errors_.numbers(), std::vector<int>{270});
   EXPECT_EQ(errors_.errors()[0].texts, std::vector<std::string>{"NOSUCH"});
+  EXPECT_EQ(errors_.subjects(), std::vector{ErrorSubject::kNone});
 }
 
 TEST_F(StoreErrors, SeekWithNoIndexIs380AndReadingBeyondTheTableIs140) {
@@ -243,6 +248,7 @@ TEST_F(StoreErrors, SeekWithNoIndexIs380AndReadingBeyondTheTableIs140) {
   EXPECT_TRUE(is_eof());
   EXPECT_EQ(errors_.numbers(), (std::vector<int>{380, 140}));
   EXPECT_EQ(errors_.errors()[1].texts, (std::vector<std::string>{"CHESS2.DBF", "Record: 4"}));
+  EXPECT_EQ(errors_.subjects(), (std::vector{ErrorSubject::kTable, ErrorSubject::kTable}));
 }
 
 TEST_F(StoreErrors, AUniqueIndexRefusesADuplicateWith340) {

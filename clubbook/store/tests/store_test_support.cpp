@@ -25,8 +25,8 @@ ScratchDir::~ScratchDir() {
 }
 
 ErrorRecorder::ErrorRecorder() {
-  previous_ = set_error_reporter([this](int number, const std::vector<std::string>& texts) {
-    errors_.push_back({number, texts});
+  previous_ = set_error_reporter([this](const ErrorReport& report) {
+    errors_.push_back({report.number, report.texts, report.subject});
     return 27;
   });
 }
@@ -38,6 +38,12 @@ ErrorRecorder::~ErrorRecorder() {
 std::vector<int> ErrorRecorder::numbers() const {
   std::vector<int> out;
   for (const auto& e : errors_) out.push_back(e.number);
+  return out;
+}
+
+std::vector<ErrorSubject> ErrorRecorder::subjects() const {
+  std::vector<ErrorSubject> out;
+  for (const auto& e : errors_) out.push_back(e.subject);
   return out;
 }
 

@@ -25,6 +25,7 @@ class ScratchDir {
 struct ReportedError {
   int number;
   std::vector<std::string> texts;
+  ErrorSubject subject = ErrorSubject::kNone;
 };
 
 // Records every reported error while it lives.
@@ -34,6 +35,8 @@ class ErrorRecorder {
   ~ErrorRecorder();
   const std::vector<ReportedError>& errors() const { return errors_; }
   std::vector<int> numbers() const;
+  // What the first text of each error names.
+  std::vector<ErrorSubject> subjects() const;
   void clear() { errors_.clear(); }
 
  private:
