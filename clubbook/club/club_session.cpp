@@ -8,17 +8,12 @@ namespace cb {
 
 namespace {
 
-constexpr int kTableSlots = 3;
-constexpr int kIndexSlots = 4;
-constexpr int kIndexBlocks = 50;
-constexpr int kExpressionWorkArea = 1000;
-constexpr long kMemoryReserve = 200000;
 constexpr int kWindowSlots = 5;
 
 }  // namespace
 
 int club_store_start() {
-  return store_init(kTableSlots, kIndexSlots, kIndexBlocks, kExpressionWorkArea, kMemoryReserve);
+  return store_init();
 }
 
 void club_session_start() {

@@ -8,8 +8,7 @@
 
 namespace cb {
 
-// A fresh table store sized as the program sizes it (3 tables, 4 index files, 50 index
-// blocks, a 1000-byte expression work area, a 200000-byte memory reserve). 0, or -1.
+// A fresh table store sized as the program sizes it (StoreSizes). 0, or -1.
 int club_store_start();
 
 // club_store_start and a fresh window table. The window table installs the error window as

@@ -114,21 +114,20 @@ void store_open_for_reading_only() {
   file_open_for_reading_only(true);
 }
 
-int store_init(int table_slots, int index_slots, int /*index_blocks*/, int expr_work_area_bytes,
-               long memory_reserve_bytes) {
+int store_init(const StoreSizes& sizes) {
   store_reset();
   StoreState& s = store_state();
-  s.tables.reserve(static_cast<std::size_t>(std::max(0, table_slots)));
-  s.indexes.reserve(static_cast<std::size_t>(std::max(0, index_slots)));
+  s.tables.reserve(static_cast<std::size_t>(std::max(0, sizes.table_slots)));
+  s.indexes.reserve(static_cast<std::size_t>(std::max(0, sizes.index_slots)));
   // The reserve is taken whole if it can be, else 64 KiB less at each further try.
-  for (long bytes = memory_reserve_bytes; bytes > 0; bytes -= 65536) {
+  for (long bytes = sizes.memory_reserve_bytes; bytes > 0; bytes -= 65536) {
     try {
       s.memory_reserve.assign(static_cast<std::size_t>(bytes), 0);
       break;
     } catch (const std::bad_alloc&) {
     }
   }
-  return expr_init(expr_work_area_bytes) < 0 ? -1 : 0;
+  return expr_init(sizes.expr_work_area_bytes) < 0 ? -1 : 0;
 }
 
 int table_open(std::string_view name) {

@@ -492,7 +492,7 @@ TEST_F(StoreErrors, ASecondProgramOpeningALockedTableGets400) {
       numbers.push_back(number);
       return 0;
     });
-    store_init(3, 4, 50, 1000, 0);
+    store_init({.memory_reserve_bytes = 0});
     int table = table_open(dir_.file("CHESS2"));
     _exit(table == -1 && numbers == std::vector<int>{400} ? 0 : 1);
   }

@@ -114,7 +114,7 @@ void fill_record(const std::vector<std::pair<std::string, std::string>>& values)
 }
 
 void start_store() {
-  ASSERT_EQ(store_init(3, 4, 50, 1000, 200000), 0);
+  ASSERT_EQ(store_init(), 0);
 }
 
 }  // namespace cb::test

@@ -60,7 +60,7 @@ class BrowseTest : public EntryTest {
                            1991, 5, 23),
               0);
     ASSERT_EQ(create_index(dir_ + "/GAMENO.NDX", "GAME_NO", true, 8, false), 0);
-    ASSERT_EQ(store_init(3, 4, 50, 1000, 200000), 0);
+    ASSERT_EQ(store_init(), 0);
     windows_init(5, 0, 0);
     set_error_reporter([this](int number, const std::vector<std::string>&) {
       errors_.push_back(number);
@@ -122,7 +122,7 @@ class BrowseTest : public EntryTest {
   // GAME_NO of the records in index order, read back from the files by a fresh store.
   std::vector<std::string> games_in_index_order() {
     store_reset();
-    store_init(3, 4, 50, 1000, 200000);
+    store_init();
     table_open(dir_ + "/GAMES");
     index_open(dir_ + "/GAMENO");
     FieldRef game = field_ref("GAME_NO");
