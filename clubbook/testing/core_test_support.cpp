@@ -40,17 +40,6 @@ ScratchDirectory::~ScratchDirectory() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-ErrorRecorder::ErrorRecorder() {
-  previous_ = set_error_reporter([this](const ErrorReport& report) {
-    errors_.push_back({report.number, report.texts, report.subject});
-    return 13;
-  });
-}
-
-ErrorRecorder::~ErrorRecorder() {
-  set_error_reporter(previous_);
-}
-
 std::string screen_row(const VideoMemory& screen, int row) {
   return trimmed(screen.row_text(row));
 }
@@ -183,23 +172,12 @@ void make_small_club() {
                  {"GRADE", "155"},
                  {"RESULT", "0.0"}});
   close_all();
+  store_reset();
 }
 
 void CoreTest::SetUp() {
   make_small_club();
-  auto backend = std::make_unique<HeadlessBackend>();
-  backend->keep_flushed_screens = true;
-  backend_ = backend.get();
-  platform_start(std::move(backend));
-  windows_reset();
-  entry_fields_reset();
-  store_reset();
-}
-
-void CoreTest::TearDown() {
-  windows_reset();
-  entry_fields_reset();
-  store_reset();
+  backend().keep_flushed_screens = true;
 }
 
 bool CoreTest::run_main_menu(std::initializer_list<int> codes) {

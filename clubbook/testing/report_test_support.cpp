@@ -13,9 +13,9 @@
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_session.h"
 #include "clubbook/club/notice.h"
-#include "clubbook/report/report_print.h"
 #include "clubbook/platform/printer.h"
 #include "clubbook/platform/video_memory.h"
+#include "clubbook/report/report_print.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/entry_field.h"
 #include "clubbook/ui/window.h"
@@ -84,10 +84,8 @@ bool digits_at(const std::string& s, std::size_t at, const char* shape) {
 }  // namespace
 
 HeadlessBackend& start_report_window(int width) {
-  auto backend = std::make_unique<HeadlessBackend>(false);
-  HeadlessBackend& b = *backend;
-  platform_start(std::move(backend));
-  windows_reset();
+  auto& b =
+      static_cast<HeadlessBackend&>(session_start_fresh(std::make_unique<HeadlessBackend>(false)));
   windows_init(5, 0, 0);
   window_define(1, 0, 23, 120);
   window_set_width(width);
@@ -147,12 +145,8 @@ std::string masked_heading(const std::string& stream) {
 
 void ReportTest::SetUp() {
   setenv("CLUBBOOK_PRINTER", print_file().c_str(), 1);
-  auto backend = std::make_unique<ReportBackend>(print_file());
-  backend_ = backend.get();
-  platform_start(std::move(backend));
-  windows_reset();
-  entry_fields_reset();
-  store_reset();
+  session_.emplace(std::make_unique<ReportBackend>(print_file()));
+  backend_ = &session_->backend<ReportBackend>();
   ASSERT_EQ(create_chess_files(".", {1991, 5, 23}), 0);
   ASSERT_EQ(club_store_start(), 0);
   windows_init(5, 0, 0);
@@ -165,9 +159,7 @@ void ReportTest::TearDown() {
   errors_.reset();
   printer_close();
   unsetenv("CLUBBOOK_PRINTER");
-  windows_reset();
-  entry_fields_reset();
-  store_reset();
+  session_.reset();
 }
 
 void ReportTest::append_options(const ReportCase& c) {

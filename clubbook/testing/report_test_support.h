@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "clubbook/testing/core_test_support.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/video_memory.h"
+#include "clubbook/testing/core_test_support.h"
 
 namespace cb::test {
 
@@ -76,12 +76,13 @@ class ReportTest : public ::testing::Test {
  private:
   std::string marked(const std::string& stream, bool printer) const;
   ScratchDirectory dir_;
+  std::optional<TestSession> session_;   // started on a backend that knows the print file
   std::optional<ErrorRecorder> errors_;  // installed over the error window
   ReportBackend* backend_ = nullptr;
 };
 
-// A fresh headless platform and a report window of the width whose writes go to standard
-// output, collected in the backend's stdout_bytes.
+// A fresh session (session_start_fresh) and a report window of the width whose writes go to
+// standard output, collected in the backend's stdout_bytes.
 HeadlessBackend& start_report_window(int width);
 
 // Replaces the notice line, the date and the time of each heading with {NOTICE}, DD/MM/YY and

@@ -58,7 +58,6 @@ class FixtureWalk : public ::testing::TestWithParam<FixturePair> {
     index_ = index_open(dir_.path() + "/" + index.substr(0, index.find('.')));
     ASSERT_GE(index_, 0);
   }
-  void TearDown() override { store_reset(); }
 
   ScratchDir dir_;
   ErrorRecorder errors_;

@@ -124,7 +124,6 @@ class ExampleTables : public ::testing::Test {
     fill_data();
     ASSERT_TRUE(errors_.errors().empty());
   }
-  void TearDown() override { store_reset(); }
 
   void fill_data() {
     table_select(chess1_);

@@ -25,10 +25,6 @@ long index_dump_count(const std::string& path) {
 class StoreErrors : public ::testing::Test {
  protected:
   void SetUp() override { start_store(); }
-  void TearDown() override {
-    file_clear_write_fault();
-    store_reset();
-  }
   // ndx-num.dbf with a copy of ndx-num.ndx changed by edit, opened on it.
   int open_damaged_index(const std::function<void(std::string&)>& edit) {
     copy_fixture("perl-xbase/ndx-num.dbf", dir_, "NUM.DBF");

@@ -24,29 +24,6 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-ErrorRecorder::ErrorRecorder() {
-  previous_ = set_error_reporter([this](const ErrorReport& report) {
-    errors_.push_back({report.number, report.texts, report.subject});
-    return 27;
-  });
-}
-
-ErrorRecorder::~ErrorRecorder() {
-  set_error_reporter(previous_);
-}
-
-std::vector<int> ErrorRecorder::numbers() const {
-  std::vector<int> out;
-  for (const auto& e : errors_) out.push_back(e.number);
-  return out;
-}
-
-std::vector<ErrorSubject> ErrorRecorder::subjects() const {
-  std::vector<ErrorSubject> out;
-  for (const auto& e : errors_) out.push_back(e.subject);
-  return out;
-}
-
 std::string copy_fixture(const std::string& relative, const ScratchDir& dir,
                          const std::string& as) {
   std::filesystem::path from = std::filesystem::path(STORE_FIXTURES) / relative;

@@ -218,11 +218,6 @@ const Kind kKinds[] = {{WriteFault::kFail, "failed write"},
 
 class WriteFaults : public ::testing::TestWithParam<Operation> {
  protected:
-  void TearDown() override {
-    file_clear_write_fault();
-    store_reset();
-  }
-
   // The table after the operation met no fault.
   TableImage run_unhurt(const Operation& operation) {
     ScratchDir dir;

@@ -32,8 +32,6 @@ class EntryTableFieldTest : public EntryTest {
     window_activate(-1);
   }
   void TearDown() override {
-    store_reset();
-    EntryTest::TearDown();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
