@@ -207,7 +207,7 @@ void define_commands(CLI::App& app, Arguments& a) {
 int open_club(ProblemCollector& problems, bool damaged_indexes_allowed) {
   chess_tables_open();
   std::vector<std::string> unexplained;
-  for (const UnopenedIndex& u : club_unopened_indexes()) {
+  for (const UnopenedIndex& u : club_unopened_indexes(chess_tables())) {
     if (!problems.names(u.index))
       unexplained.push_back(u.index + ": cannot be used with " + u.table);
   }
@@ -269,7 +269,7 @@ int run_grades(const GradesArguments& a) {
 }
 
 int run_check(ProblemCollector& problems) {
-  std::vector<std::string> found = club_check();
+  std::vector<std::string> found = club_check(chess_tables());
   for (const std::string& line : found) std::fprintf(stderr, "%s\n", line.c_str());
   return found.empty() && !problems.any() ? kExitDone : kExitUnusable;
 }

@@ -21,8 +21,7 @@ void club_session_start() {
   windows_init(kWindowSlots, 0, 0);
 }
 
-std::vector<UnopenedIndex> club_unopened_indexes() {
-  const ChessTables& t = chess_tables();
+std::vector<UnopenedIndex> club_unopened_indexes(const ChessTables& t) {
   struct Expected {
     int table;
     int index;

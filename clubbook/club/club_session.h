@@ -25,6 +25,7 @@ struct UnopenedIndex {
   std::string index;
   std::string table;
 };
-std::vector<UnopenedIndex> club_unopened_indexes();
+struct ChessTables;
+std::vector<UnopenedIndex> club_unopened_indexes(const ChessTables& tables);
 
 }  // namespace cb
