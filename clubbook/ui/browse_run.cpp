@@ -2,6 +2,7 @@
 // and putting everything away when the bar is left.
 #include <utility>
 
+#include "clubbook/platform/keys.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/browse_module.h"
 #include "clubbook/ui/menu.h"
@@ -13,7 +14,6 @@ namespace {
 
 // Records are read without locking while a browse runs.
 constexpr int kLockModeNone = 2;
-constexpr int kCtrlC = 3;
 
 void build_index_menu() {
   BrowseState& b = browse_state();
@@ -52,9 +52,9 @@ void add_command(const char* text, MenuAction action, int parameter) {
 
 void build_bar() {
   BrowseState& b = browse_state();
-  menu_set_exit_defaults(-1, kCtrlC, -1, -1);
+  menu_set_exit_defaults(-1, key::kCtrlC, -1, -1);
   b.bar = window_define(-1, -1, -1, -1);
-  menu_set_exit_defaults(27, kCtrlC, -1, -1);
+  menu_set_exit_defaults(key::kEsc, key::kCtrlC, -1, -1);
   add_bar_item("Help");
   menu_item_action(browse_help);
   add_opener("Modify", &b.modify_menu);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "clubbook/platform/keys.h"
+
 namespace cb {
 
 // Frame characters in the order top, bottom, left, right, top-left, top-right, bottom-left,
@@ -75,8 +77,8 @@ struct Window {
   int bar_attribute = kDefaultBarAttribute;
   int redraw_request = 0;
   int leave_on_cross_arrows = 0;
-  int exit_key1 = 27;
-  int exit_key2 = 3;
+  int exit_key1 = key::kEsc;
+  int exit_key2 = key::kCtrlC;
   int exit_range_low = 0;
   int exit_range_high = 0;
 };
