@@ -87,8 +87,8 @@ void build_pulldowns() {
   add_command("Top", browse_top, 0);
   add_command("Bottom", browse_bottom, 0);
   b.add_menu = window_define(-1, -1, -1, -1);
-  add_command("Add Blank", browse_add, 1);
-  add_command("Add Copy", browse_add, 0);
+  add_command("Add Blank", [](int) { return browse_add(AddKind::kBlank); }, 1);
+  add_command("Add Copy", [](int) { return browse_add(AddKind::kCopy); }, 0);
   menu_item_keys('C', 1, 4);
 }
 
