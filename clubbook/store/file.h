@@ -78,7 +78,6 @@ class File {
   // this open file against every other open of it (also within this process). false when
   // another holder has it and wait is false.
   bool lock_whole(bool wait);
-  bool unlock_whole();
   bool locked() const { return locked_; }
 
   dev_t device() const { return device_; }
