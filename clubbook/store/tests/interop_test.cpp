@@ -271,7 +271,6 @@ print(len(t))
   EXPECT_EQ(reindex(ch2), 0);
   EXPECT_EQ(store_check_index(ch2), std::vector<std::string>());
   EXPECT_TRUE(errors.errors().empty());
-  store_reset();
 }
 
 }  // namespace

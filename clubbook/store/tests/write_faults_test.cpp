@@ -314,7 +314,6 @@ TEST(WriteFaultMidway, ACountPartlyWrittenIsPutRightAtTheClose) {
   TableImage table = table_image(read_file(dir.file("CHESS2.DBF")));
   EXPECT_EQ(table.counted, kGames);
   EXPECT_EQ(table.records.size(), static_cast<std::size_t>(kGames));
-  store_reset();
 }
 
 // A table left by a process that died part way: every record as before the operation or as the
