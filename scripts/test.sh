@@ -52,7 +52,8 @@ run_tests() {
     cat "$logs/$name.log"
     return 1
   fi
-  python3 scripts/test_summary.py "$logs/$name-tests.json" "$logs/$name.xml" || return 1
+  python3 scripts/test_summary.py "$logs/$name-tests.json" "$logs/$name.xml" "$logs/$name.log" ||
+    return 1
   if [ "$status" -ne 0 ]; then
     # CTest failed without a failed test (an error of its own): its log says why.
     cat "$logs/$name.log"

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """One line per test program of a CTest run, then the whole output of each test that failed.
 
-    test_summary.py TESTS.json RESULTS.xml
+    test_summary.py TESTS.json RESULTS.xml [LOG]
 
 TESTS.json is `ctest --show-only=json-v1` (it says which program runs each test), RESULTS.xml
-the run's `--output-junit`. Exits 1 when a test failed or did not run, else 0.
+the run's `--output-junit`, LOG what CTest printed (its line for a failed test says how it
+failed: ***Failed, ***Timeout, ***Exception). Exits 1 when a test failed or did not run, else 0.
 """
 
 import json
 import os
+import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
@@ -37,8 +39,22 @@ def outcome(case):
     return "failed"  # not run: its program is missing, say
 
 
-def main(tests_json, results_xml):
+def ctest_lines(log):
+    """Test name -> CTest's line for it, without the dots that pad the names."""
+    lines = {}
+    if not log:
+        return lines
+    with open(log, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            found = re.match(r"\s*\d+/\d+ Test\s+#\d+: (\S+) \.*\s*(.*)", line.rstrip())
+            if found:
+                lines[found.group(1)] = found.group(2)
+    return lines
+
+
+def main(tests_json, results_xml, log=None):
     programs = program_of_each_test(tests_json)
+    how = ctest_lines(log)
     cases = ElementTree.parse(results_xml).getroot().iter("testcase")
     suites = {}
     failures = []
@@ -63,11 +79,13 @@ def main(tests_json, results_xml):
         print(f"  {name:<{width}}  {', '.join(counts)}  ({s['time']:.1f} s)")
     for name, output in failures:
         print(f"\n---- FAILED: {name} " + "-" * max(0, 60 - len(name)))
+        if name in how:
+            print(how[name])
         print(output.rstrip("\n") or "(no output)")
     return 1 if failures else 0
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(*sys.argv[1:]))
