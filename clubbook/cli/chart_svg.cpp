@@ -217,6 +217,7 @@ void date_ticks(SvgWriter& svg, const Scale& part, double first_game) {
                                  : std::to_string(year)});
     }
     if (static_cast<int>(ticks.size()) > most) continue;
+    // A part shorter than a month may hold no month start: its first game's day is named.
     if (ticks.empty()) ticks.push_back({first_game, shown_date(first_game)});
     for (const auto& [date, label] : ticks) tick(svg, part.at(date), label);
     return;
@@ -242,12 +243,9 @@ void draw_x_axis(SvgWriter& svg, const GradeChart& chart, const XAxis& axis,
       game_ticks(svg, part);
       continue;
     }
-    double first = 0;
+    double first = part.high;
     for (const ChartPoint& p : chart.points) {
-      if (p.date >= part.low) {
-        first = p.date;
-        break;
-      }
+      if (p.date >= part.low && p.date <= part.high) first = std::min(first, p.date);
     }
     date_ticks(svg, part, first);
     if (i + 1 < axis.parts.size()) {  // the break: two slanted strokes across the axis
