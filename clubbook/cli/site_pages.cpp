@@ -181,7 +181,7 @@ std::string games_table(const PlayerPage& page) {
   std::string html =
       "<h2>Games</h2>\n<p class=\"note\">The games that count, in date order "
       "(undated games last).</p>\n<div class=\"table-wrap\">\n"
-      "<table class=\"games\" id=\"games\">\n<caption>Games</caption>\n"
+      "<table class=\"games\" id=\"games\">\n<caption>In date order</caption>\n"
       "<thead><tr>" +
       th("Date", false) + th("Event", false) + th("Colour", false) + th("Opponent", false) +
       th("Opponent's grade") + th("Result", false) + th("Score") + th("Grade after") +
