@@ -396,6 +396,7 @@ SeasonStart season_start_of(const std::optional<std::string>& typed) {
 PublishRequest publish_request(const PublishArguments& a) {
   PublishRequest request;
   request.folder = a.folder;
+  request.named = a.folder;
   if (!a.folder.empty() && a.folder[0] != '/') {
     char here[4096];
     if (::getcwd(here, sizeof here) == nullptr)

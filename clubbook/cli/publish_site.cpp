@@ -280,20 +280,20 @@ int run_publish(const PublishRequest& request) {
   fs::path target = fs::path(request.folder).lexically_normal();
   if (target.filename().empty()) target = target.parent_path();
   Target state = target_state(target);
-  if (state == Target::kNotFolder) return failed(request.folder, "is not a folder");
+  if (state == Target::kNotFolder) return failed(request.named, "is not a folder");
   if (state == Target::kForeign) {
-    return failed(request.folder,
+    return failed(request.named,
                   "holds files that clubbook publish did not write: name a new or empty folder");
   }
   SiteFiles files = site_files(request);
   std::string side = written_side_folder(target, files);
   if (side.empty())
-    return failed(request.folder, std::string("cannot be written: ") + std::strerror(errno));
+    return failed(request.named, std::string("cannot be written: ") + std::strerror(errno));
   if (!put_in_place(side, target, state)) {
     int saved = errno;
     std::error_code error;
     fs::remove_all(side, error);
-    return failed(request.folder, std::string("cannot be put in place: ") + std::strerror(saved));
+    return failed(request.named, std::string("cannot be put in place: ") + std::strerror(saved));
   }
   sync_folder(target.parent_path());
   std::size_t players = 0, seasons = 0;
@@ -301,9 +301,8 @@ int run_publish(const PublishRequest& request) {
     players += path.rfind("players/", 0) == 0;
     seasons += path.rfind("seasons/", 0) == 0;
   }
-  std::printf("%s: %zu player page%s, %zu season page%s, the grading list\n",
-              request.folder.c_str(), players, players == 1 ? "" : "s", seasons,
-              seasons == 1 ? "" : "s");
+  std::printf("%s: %zu player page%s, %zu season page%s, the grading list\n", request.named.c_str(),
+              players, players == 1 ? "" : "s", seasons, seasons == 1 ? "" : "s");
   return kExitDone;
 }
 

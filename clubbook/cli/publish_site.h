@@ -11,6 +11,7 @@ namespace cb {
 
 struct PublishRequest {
   std::string folder;                // absolute: named before -C changes the folder
+  std::string named;                 // as the user gave it, for the messages
   std::optional<std::string> title;  // UTF-8; default the options record's name
   std::optional<std::string> since;  // stored dates (CCYYMMDD), inclusive
   std::optional<std::string> until;
