@@ -15,21 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "clubbook/cli/command_data.h"
-#include "clubbook/cli/command_problems.h"
-#include "clubbook/cli/grades_output.h"
-#include "clubbook/cli/ratings_output.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_check.h"
 #include "clubbook/club/club_grades.h"
 #include "clubbook/club/club_ratings.h"
 #include "clubbook/club/club_reindex.h"
 #include "clubbook/club/club_session.h"
+#include "clubbook/cli/command_data.h"
+#include "clubbook/cli/command_problems.h"
+#include "clubbook/cli/grades_output.h"
+#include "clubbook/cli/ratings_output.h"
 #include "clubbook/club/notice.h"
-#include "clubbook/expr/convert.h"
-#include "clubbook/platform/platform.h"
 #include "clubbook/report/report_print.h"
 #include "clubbook/report/report_stream_sink.h"
+#include "clubbook/expr/convert.h"
+#include "clubbook/platform/platform.h"
 #include "clubbook/store/store.h"
 
 namespace cb {
@@ -41,8 +41,9 @@ constexpr int kExitUnusable = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "Usage: clubbook [-C DIR] COMMAND [OPTIONS]\n"
-    "Commands: report KIND, grades, ratings, check, reindex, export TABLE, import TABLE FILE,\n"
-    "chart --player N. 'clubbook --help' and 'clubbook COMMAND --help' tell more.\n";
+    "Commands: report KIND, grades, ratings, check, reindex, export TABLE,\n"
+    "import TABLE FILE, chart --player N.\n"
+    "'clubbook --help' and 'clubbook COMMAND --help' tell more.\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
