@@ -20,8 +20,8 @@ constexpr int kJuniorK = 40;
 constexpr int kAdultK = 20;
 constexpr std::size_t kMonthLength = 6;  // CCYYMM of a stored date
 
-// A blank number has no digit, whatever the field's type (another program's file may hold GRADE
-// as characters).
+// RESULT and GRADE count only when they hold a digit: a blank number reads as 0, which would
+// make a blank RESULT a loss and a blank GRADE an opponent of grade 0.
 bool has_digit(std::string_view stored) {
   return stored.find_first_of("0123456789") != std::string_view::npos;
 }
