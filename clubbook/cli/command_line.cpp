@@ -43,12 +43,9 @@ constexpr int kExitUnusable = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "Usage: clubbook [-C DIR] COMMAND [OPTIONS]\n"
-    "Commands: report KIND, grades, ratings, check, reindex, export TABLE,
-"
-    "import TABLE FILE, chart --player N, publish DIR.
-"
-    "'clubbook --help' and 'clubbook COMMAND --help' tell more.
-";
+    "Commands: report KIND, grades, ratings, check, reindex, export TABLE,\n"
+    "import TABLE FILE, chart --player N, publish DIR.\n"
+    "'clubbook --help' and 'clubbook COMMAND --help' tell more.\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;

@@ -19,6 +19,7 @@
 #include "clubbook/cli/grades_output.h"
 #include "clubbook/cli/site_pages.h"
 #include "clubbook/club/club_grades.h"
+#include "clubbook/club/club_ratings.h"
 #include "clubbook/club/grade_chart.h"
 #include "clubbook/club/player_games.h"
 #include "clubbook/expr/convert.h"
@@ -106,6 +107,20 @@ std::vector<std::string> seasons_with_games(const std::map<int, PlayerGames>& pl
   return {seasons.begin(), seasons.end()};
 }
 
+// Each player's latest monthly rating over the games up to the period's end (the ratings
+// start on their own day, whatever the period's start).
+std::map<int, SiteRating> latest_ratings_of(const PublishRequest& r) {
+  RatingsQuery query;
+  query.movement = r.movement;
+  if (r.until && *r.until >= query.start) query.until = r.until;
+  std::map<int, SiteRating> ratings;
+  if (r.until && *r.until < query.start) return ratings;
+  for (const LatestRating& latest : club_latest_ratings(query)) {
+    ratings[latest.player] = {latest.rating, latest.partial};
+  }
+  return ratings;
+}
+
 PlayerPage page_of(const PublishRequest& r, const PlayerGrade& grade, const PlayerGames& games) {
   PlayerPage page;
   page.grade = &grade;
@@ -147,6 +162,7 @@ SiteFiles site_files(const PublishRequest& r) {
   games_query.until = r.until;
   std::map<int, PlayerGames> games = club_player_games(games_query);
   facts.seasons = seasons_with_games(games, r.season_start);
+  facts.ratings = latest_ratings_of(r);
 
   SiteFiles files;
   SiteList list = site_list(listing.players, r.min_games);

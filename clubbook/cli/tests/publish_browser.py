@@ -140,6 +140,9 @@ def the_list_in_the_browser_is_the_grading_list(driver, club, site):
             want["player"], want["rank"], want["name"], want["games"], want["won"],
             want["lost"], want["drawn"], want["grade"], want["rating"]], (row, want)
     assert any(r[2] == 'Al <B> & "Q"' for r in shown), "the escaped name reads as typed"
+    latest = {r["player"]: r["rating"] + (" (p)" if r["partial"] else "") for r in csv.DictReader(
+        io.StringIO(clubbook(club, "ratings", "--latest", "--format", "csv")))}
+    assert [r[9] for r in shown] == [latest.get(r[0], "") for r in shown], shown
 
 
 def a_players_games_are_the_exports_rows(driver, club, site):

@@ -4,6 +4,7 @@
 // write refused; and the chart's axis, marks and note of the games it leaves out.
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,23 @@ TEST_F(PublishTest, WritesTheSiteWithTheGradingListsDataAndChangesNoTable) {
   EXPECT_NE(index.find("<a href=\"seasons/2024-25.html\">2024-25</a>"), std::string::npos);
   EXPECT_EQ(index.find("1991-92"), std::string::npos);
   EXPECT_EQ(index.find("http"), std::string::npos);  // nothing from elsewhere
+  // The latest monthly rating of each player, as clubbook ratings --latest gives it.
+  std::istringstream latest(clubbook({"ratings", "--latest", "--format", "csv"}).out);
+  std::string line;
+  std::getline(latest, line);
+  ASSERT_EQ(line, "rank,player,name,rating,games,last_month,partial");
+  int rated = 0;
+  while (std::getline(latest, line)) {
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+    std::string cell = "<td class=\"num\" data-sort=\"" + cells[3] + "\">" + cells[3];
+    std::size_t row_at = index.find("<tr data-player=\"" + cells[1] + "\"");
+    ASSERT_NE(row_at, std::string::npos) << line;
+    EXPECT_LT(index.find(cell, row_at), index.find("</tr>", row_at)) << line;
+    ++rated;
+  }
+  EXPECT_GT(rated, 0);
 
   // Player 3's only game scores 0: no grade, and the page says so.
   std::string three = file_bytes(site("players/3.html"));
