@@ -44,6 +44,13 @@ void add_opener(const char* text, int* submenu) {
   menu_item_submenu(submenu);
 }
 
+int add_blank(int /*parameter*/) {
+  return browse_add(AddKind::kBlank);
+}
+int add_copy(int /*parameter*/) {
+  return browse_add(AddKind::kCopy);
+}
+
 void add_command(const char* text, MenuAction action, int parameter) {
   menu_add_item(text);
   menu_item_action(std::move(action));
@@ -87,8 +94,8 @@ void build_pulldowns() {
   add_command("Top", browse_top, 0);
   add_command("Bottom", browse_bottom, 0);
   b.add_menu = window_define(-1, -1, -1, -1);
-  add_command("Add Blank", [](int) { return browse_add(AddKind::kBlank); }, 1);
-  add_command("Add Copy", [](int) { return browse_add(AddKind::kCopy); }, 0);
+  add_command("Add Blank", add_blank, 1);
+  add_command("Add Copy", add_copy, 0);
   menu_item_keys('C', 1, 4);
 }
 

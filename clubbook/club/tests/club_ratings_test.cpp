@@ -17,7 +17,6 @@ namespace {
 
 class ClubRatingsTest : public ::testing::Test {
  protected:
-
   static RatingsQuery query(const std::string& start = kRatingsStart) {
     RatingsQuery q;
     q.movement = 50;

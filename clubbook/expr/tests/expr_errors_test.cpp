@@ -239,7 +239,8 @@ TEST_F(ExprTest, RunFindsALengthDiscrepancy) {
   EXPECT_EQ(e4vary(b.code()), nullptr);
   ASSERT_EQ(errors_.errors().size(), 1u);
   EXPECT_EQ(errors_.errors()[0].number, 950);
-  EXPECT_EQ(errors_.errors()[0].texts, (std::vector<std::string>{"e4vary: Return Length Discrepency"}));
+  EXPECT_EQ(errors_.errors()[0].texts,
+            (std::vector<std::string>{"e4vary: Return Length Discrepency"}));
 }
 
 TEST_F(ExprTest, RunRefusesMoreThanNineteenPendingValues) {
