@@ -2,9 +2,10 @@
 //
 // The program keeps its state in process-wide parts (the platform, the printer, the error
 // reporter, the evaluator, the table store, the toolkit's windows, menus, entry fields and
-// browse, the chess tables' references, the main menu's windows). A test fixture holds a
-// TestSession as its first member: every part is started afresh before the test and thrown
-// away after it, in one order, so no test sees what another left.
+// browse, the chess tables' references, the main menu's windows). The unit-test programs' main
+// (test_main.cpp) starts every part afresh before each test and throws it away after, in one
+// order, so no test sees what another left. A fixture that needs a backend of its own holds a
+// TestSession as its first member: members made before it (an ErrorRecorder) would be undone.
 #pragma once
 
 #include <memory>
