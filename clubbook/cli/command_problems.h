@@ -31,6 +31,7 @@ class ProblemCollector {
   // that name none (the field look-ups of a table that did not open) are left out.
   void print_and_clear();
   void clear() { problems_.clear(); }
+  const std::vector<ReportedProblem>& problems() const { return problems_; }
   // Whether a problem so far names the file ("CH2.NDX").
   bool names(const std::string& file) const;
 
@@ -38,6 +39,10 @@ class ProblemCollector {
   std::vector<ReportedProblem> problems_;
   ErrorReporter replaced_;
 };
+
+// Whether the problem is the damage of an index file found at its opening, which a reindex
+// mends (the file is kept open for it).
+bool names_damaged_index(const ReportedProblem& problem);
 
 // "FILE: Message: more (error N)"; a problem that names no file (a field or a key expression
 // that does not fit its table) is given the name of the table it was met in.

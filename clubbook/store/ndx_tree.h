@@ -106,6 +106,12 @@ class NdxIndex {
  public:
   // Opens and checks an index file. Reports 120, 140 or 320 (with display_name), null on failure.
   static std::unique_ptr<NdxIndex> open(const std::string& path, const std::string& display_name);
+  // Opens an index file to be rebuilt whatever its bytes hold: one that open() refuses for
+  // them (too short, unreadable, a header no index has) is reported as open() reports it and
+  // comes back unreadable() and damaged, with no tree, until take_key gives it a key and a
+  // rebuild writes the whole file. Null (and 120) only when the file cannot be opened.
+  static std::unique_ptr<NdxIndex> open_for_rebuild(const std::string& path,
+                                                    const std::string& display_name);
   // Walks the whole tree once; one that cannot be walked, or whose entries cannot be those of
   // a table of table_records records (an entry names a later record, or an index that holds
   // every record's key has another number of entries), is reported as 140 and marked damaged
@@ -218,10 +224,15 @@ class NdxIndex {
   // cannot be; reported as 140): every walk, seek and change then fails with 140 until a
   // rebuild.
   bool damaged() const { return damaged_; }
+  // Whether open_for_rebuild found no usable header: the file's bytes say nothing of its key.
+  bool unreadable() const { return unreadable_; }
+  // Marks the tree damaged (140 on every use until a rebuild), as when a check finds it so.
+  void mark_damaged() { damaged_ = true; }
 
  private:
   struct Node;
   NdxIndex() = default;
+  int read_image();
   static constexpr int kNodeHeader = 4;
   // The block's bytes in the image; null for the header block and blocks past the end.
   const unsigned char* block(std::uint32_t number) const {
@@ -282,6 +293,7 @@ class NdxIndex {
   bool replacement_pending_ = false;  // a rebuilt tree whose file is not yet in place
   std::uint64_t version_ = 1;
   mutable bool damaged_ = false;
+  bool unreadable_ = false;
 };
 
 }  // namespace cb

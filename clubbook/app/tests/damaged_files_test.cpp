@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "clubbook/club/club_session.h"
 #include "clubbook/app/main_menu.h"
 #include "clubbook/app/start_up.h"
-#include "clubbook/testing/core_test_support.h"
+#include "clubbook/club/club_session.h"
 #include "clubbook/platform/keys.h"
 #include "clubbook/store/create.h"
 #include "clubbook/store/store.h"
 #include "clubbook/store/store_check.h"
+#include "clubbook/testing/core_test_support.h"
 
 namespace cb::test {
 namespace {
@@ -71,6 +71,15 @@ struct Window {
 
 Window reading(const std::string& index) {
   return {140, "Reading from File", {index}};
+}
+
+Window not_an_index(const std::string& index) {
+  return {320, "File is not an Index File", {index}};
+}
+
+// The file's first bytes, the rest cut off.
+void cut(const std::string& name, std::size_t length) {
+  write_bytes(name, read_bytes(name).substr(0, length));
 }
 
 std::vector<Window> chess2_not_a_table() {
@@ -151,6 +160,47 @@ const Damage kDamages[] = {
      {reading("CH2.NDX")},
      {},
      150},
+    // Index files whose bytes hold no index at all: empty, cut inside or at the end of the
+    // header, a header with a key length or keys per block no index has, a character key
+    // type for a numeric key. Each is shown as its opening finds it and rebuilt by Reindex.
+    {"club_game_index_empty", [] { write_bytes("CH3.NDX", ""); }, {reading("CH3.NDX")}, {}, 150},
+    {"club_game_index_cut_to_100_bytes",
+     [] { cut("CH3.NDX", 100); },
+     {reading("CH3.NDX")},
+     {},
+     150},
+    {"club_game_index_cut_to_511_bytes",
+     [] { cut("CH3.NDX", 511); },
+     {reading("CH3.NDX")},
+     {},
+     150},
+    {"club_game_index_cut_to_its_header",
+     [] { cut("CH3.NDX", 512); },
+     {not_an_index("CH3.NDX")},
+     {},
+     150},
+    {"club_game_index_cut_to_1024_bytes",
+     [] { cut("CH3.NDX", 1024); },
+     {not_an_index("CH3.NDX")},
+     {},
+     150},
+    {"club_game_index_key_length_200",
+     [] { edit("CH3.NDX", [](std::string& b) { b[12] = '\xc8'; }); },
+     {not_an_index("CH3.NDX")},
+     {},
+     150},
+    {"club_game_index_no_keys_per_block",
+     [] { edit("CH3.NDX", [](std::string& b) { b[14] = b[15] = 0; }); },
+     {not_an_index("CH3.NDX")},
+     {},
+     150},
+    {"club_game_index_character_keys",
+     [] { edit("CH3.NDX", [](std::string& b) { b[16] = 0; }); },
+     {{360, "Key Length or Type has Changed", {"CH3.NDX"}}},
+     {},
+     150},
+    {"personal_index_empty", [] { write_bytes("CH4.NDX", ""); }, {reading("CH4.NDX")}, {}, 150},
+    {"options_index_not_an_index", [] { cut("CH1.NDX", 512); }, {not_an_index("CH1.NDX")}, {}, 150},
     // The same key in other letters and blanks is the same key.
     {"index_keys_in_lower_case_and_blank_padded",
      [] {
