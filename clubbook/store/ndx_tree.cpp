@@ -155,6 +155,7 @@ int NdxIndex::read_image() {
 
 void NdxIndex::check_tree(long table_records) {
   LeafTally tally;
+  tally.records_seen.assign(static_cast<std::size_t>(table_records) / 64 + 1, 0);
   if (tree_is_sound(&tally) && static_cast<long>(tally.highest_record) <= table_records &&
       (header_.unique || tally.entries == static_cast<std::uint64_t>(table_records))) {
     return;
@@ -164,8 +165,10 @@ void NdxIndex::check_tree(long table_records) {
 }
 
 // Every block reached lies in the file, is reached once, no deeper than the depth limit, and
-// holds no more keys than a block can; every leaf entry names a record; the leaf keys run in
-// order, and none is above the branch key of the child it lies under (a seek would miss it).
+// holds no more keys than a block can; every leaf entry names a record, one of the table's
+// and no record twice (a bit for each, no record read: with as many entries as records, every
+// record is then indexed exactly once); the leaf keys run in order, and none is above the
+// branch key of the child it lies under (a seek would miss it).
 // Blocks are visited in key order with an explicit stack, so the check takes the file's
 // length in time and the tree's depth in memory.
 bool NdxIndex::tree_is_sound(LeafTally* tally) const {
@@ -207,11 +210,11 @@ bool NdxIndex::tree_is_sound(LeafTally* tally) const {
     for (int i = 0; i < n; ++i) {
       const unsigned char* entry = b + kNodeHeader + i * g;
       const unsigned char* key = entry + 8;
-      if (get_u32(entry + 4) == 0 || (previous != nullptr && key_order(previous, key) > 0)) {
-        return false;
-      }
+      const std::uint32_t record = get_u32(entry + 4);
+      if (record == 0 || (previous != nullptr && key_order(previous, key) > 0)) return false;
       previous = key;
-      tally->highest_record = std::max(tally->highest_record, get_u32(entry + 4));
+      tally->highest_record = std::max(tally->highest_record, record);
+      if (!tally->first_sight(record)) return false;
     }
     if (n > 0 && visit.high != nullptr && key_order(previous, visit.high) > 0) return false;
     tally->entries += static_cast<std::uint64_t>(n);

@@ -279,6 +279,15 @@ class NdxIndex {
   struct LeafTally {
     std::uint64_t entries = 0;
     std::uint32_t highest_record = 0;
+    std::vector<std::uint64_t> records_seen;  // a bit for each record of the table
+    // Marks the record seen; false when it was seen before or is past the table's records.
+    bool first_sight(std::uint32_t record) {
+      std::size_t word = record / 64;
+      std::uint64_t bit = std::uint64_t{1} << (record % 64);
+      if (word >= records_seen.size() || (records_seen[word] & bit) != 0) return false;
+      records_seen[word] |= bit;
+      return true;
+    }
   };
   bool tree_is_sound(LeafTally* tally) const;
   bool replace_file();

@@ -3,6 +3,7 @@
 // tables; check, which changes no byte; reindex.
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -421,6 +422,26 @@ void swap_first_keys(const std::string& index) {
   file.write(a, kKey);
 }
 
+// The second of the first two entries with equal keys takes the first one's record number: the
+// keys stay in order, one record is indexed twice and another not at all.
+void give_equal_key_neighbours_record(const std::string& index) {
+  constexpr std::size_t kBlock = 512, kEntry = 16;
+  std::fstream file(index, std::ios::in | std::ios::out | std::ios::binary);
+  std::uint32_t root = 0;
+  file.read(reinterpret_cast<char*>(&root), sizeof root);
+  char leaf[kBlock];
+  file.seekg(static_cast<std::streamoff>(root * kBlock));
+  file.read(leaf, kBlock);
+  for (std::size_t i = 0; i + 1 < 15; ++i) {
+    const char* entry = leaf + 4 + i * kEntry;
+    if (std::memcmp(entry + 8, entry + kEntry + 8, 8) != 0) continue;
+    file.seekp(static_cast<std::streamoff>(root * kBlock + 4 + (i + 1) * kEntry + 4));
+    file.write(entry + 4, 4);
+    return;
+  }
+  FAIL() << "no equal keys in " << index;
+}
+
 // An index file of another program's, on a field the table does not have: it opens with the
 // key CH2.NDX must have, marked damaged, so that reindex gives it that key again.
 void copy_foreign_index(const std::string& index) {
@@ -450,6 +471,8 @@ const char* const kNotAnIndex = "File is not an Index File (error 320)";
 const IndexState kIndexStates[] = {
     {"keys out of order", "CH2", swap_first_keys, kReading},
     {"foreign index", "CH2", copy_foreign_index, kReading},
+    {"an entry with its equal-key neighbour's record", "CH2", give_equal_key_neighbours_record,
+     kReading},
     {"empty", "CH3", [](const std::string& p) { cut_to(p, 0); }, kReading},
     {"cut to 100 bytes", "CH3", [](const std::string& p) { cut_to(p, 100); }, kReading},
     {"cut to 511 bytes", "CH3", [](const std::string& p) { cut_to(p, 511); }, kReading},
