@@ -57,6 +57,7 @@ class DbfTable {
 
   const std::string& name() const { return name_; }
   File& file() { return *file_; }
+  const File& file() const { return *file_; }
   const std::vector<DbfField>& fields() const { return fields_; }
   int record_length() const { return record_length_; }
   int header_length() const { return header_length_; }

@@ -7,6 +7,7 @@
 #include "clubbook/expr/expr.h"
 #include "clubbook/platform/error_report.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/store/change_marker.h"
 #include "clubbook/store/file.h"
 #include "clubbook/store/file_name.h"
 #include "clubbook/store/store.h"
@@ -102,6 +103,24 @@ char required_key_type(NdxIndex& ndx, std::string_view key, long table_records, 
   return type;
 }
 
+// Whether every entry's key is the key of its record, as the index's expression gives it on the
+// record now (after a run that stopped part way through a change). The records are read in the
+// index's order; a record that cannot be read is reported and counts as a key that differs.
+bool keys_match_records(StoreState& s, TableState& t, IndexState& index) {
+  NdxIndex& ndx = *index.ndx;
+  std::vector<char> image(t.buffer.size(), 0);
+  IndexKey key;
+  NdxCursor cursor;
+  bool match = true;
+  for (bool more = ndx.first(&cursor); more && match; more = ndx.next(&cursor)) {
+    match =
+        t.dbf->read_record(ndx.record(cursor), image.data()) &&
+        s.key_of(index, image.data(), &key) &&
+        std::memcmp(key.data(), ndx.key(cursor), static_cast<std::size_t>(ndx.key_length())) == 0;
+  }
+  return match;
+}
+
 int open_index_of_file(StoreState& s, const File& file) {
   for (std::size_t i = 0; i < s.indexes.size(); ++i) {
     const IndexState* index = s.indexes[i].get();
@@ -165,6 +184,7 @@ int table_open(std::string_view name) {
     return -1;
   }
   auto table = std::make_unique<TableState>();
+  table->changes_unfinished = change_marker_found(*dbf);
   table->wanted = resolved.wanted;
   table->buffer.assign(static_cast<std::size_t>(dbf->record_length()) + 1, ' ');
   table->buffer.back() = 0;
@@ -243,6 +263,11 @@ int index_open_with_key(std::string_view name, std::string_view required_key) {
   s.indexes[reference] = std::move(index);
   t->indexes.push_back(reference);
   t->order = reference;
+  IndexState& opened = *s.indexes[reference];
+  if (t->changes_unfinished && !opened.ndx->damaged() && !keys_match_records(s, *t, opened)) {
+    report_error(140, {opened.ndx->name()});
+    opened.ndx->mark_damaged();
+  }
   return reference;
 }
 
@@ -300,6 +325,7 @@ int close_all() {
   }
   for (auto& table : s.tables) {
     if (table && table->dbf->changed() && !table->dbf->write_last_update(today)) result = -1;
+    if (table) unmark_table_changing(s, *table);
   }
   s.indexes.clear();
   s.tables.clear();  // closing each file releases its lock
