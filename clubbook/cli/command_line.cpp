@@ -211,7 +211,9 @@ IndexDamage damage_of(const ProblemCollector& problems) {
   IndexDamage damage;
   for (const ReportedProblem& p : problems.problems()) {
     std::string line = problem_line(p);
-    damage.emplace(p.texts[0], line.substr(p.texts[0].size() + 2));
+    if (names_damaged_index(p)) damage.emplace(p.texts[0], line.substr(p.texts[0].size() + 2));
+    // A table the opening mended is said at once.
+    if (names_mended_table(p)) std::fprintf(stderr, "%s\n", line.c_str());
   }
   return damage;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "clubbook/store/dbf_table.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/error_messages.h"
 
@@ -49,7 +50,15 @@ bool ProblemCollector::names(const std::string& file) const {
 }
 
 bool ProblemCollector::only_damaged_indexes() const {
-  return std::all_of(problems_.begin(), problems_.end(), names_damaged_index);
+  return std::all_of(problems_.begin(), problems_.end(), [](const ReportedProblem& p) {
+    return names_damaged_index(p) || names_mended_table(p);
+  });
+}
+
+// A part record after a table's last one, which its opening cut off.
+bool names_mended_table(const ReportedProblem& p) {
+  return p.number == kReadingFile && p.texts.size() == 2 && ends_with(p.texts[0], ".DBF") &&
+         ends_with(p.texts[1], kDbfTailCutText);
 }
 
 // The damage of an index file that its opening found and kept the file open for a rebuild:

@@ -25,7 +25,7 @@ class ProblemCollector {
 
   bool any() const { return !problems_.empty(); }
   // Whether every problem so far is the damage of an index file found at its opening, which
-  // a reindex mends.
+  // a reindex mends, or a part record after a table's last one that the opening cut off.
   bool only_damaged_indexes() const;
   // Prints each problem on standard error and forgets them; once a file is named, the problems
   // that name none (the field look-ups of a table that did not open) are left out.
@@ -43,6 +43,7 @@ class ProblemCollector {
 // Whether the problem is the damage of an index file found at its opening, which a reindex
 // mends (the file is kept open for it).
 bool names_damaged_index(const ReportedProblem& problem);
+bool names_mended_table(const ReportedProblem& problem);
 
 // "FILE: Message: more (error N)"; a problem that names no file (a field or a key expression
 // that does not fit its table) is given the name of the table it was met in.

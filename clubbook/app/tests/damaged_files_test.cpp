@@ -97,7 +97,8 @@ struct Damage {
   std::function<void()> damage;
   std::vector<Window> start_up_windows;
   std::vector<Window> reindex_windows;
-  long club_games;  // the records CHESS2 holds afterwards
+  long club_games;               // the records CHESS2 holds afterwards
+  bool part_record_cut = false;  // CHESS2's part last record is cut off, the end mark put back
 };
 
 const Damage kDamages[] = {
@@ -118,9 +119,12 @@ const Damage kDamages[] = {
        std::string bytes = read_bytes("CHESS2.DBF");
        write_bytes("CHESS2.DBF", bytes.substr(0, bytes.size() - 10));
      },
-     {reading("CH2.NDX"), reading("CH3.NDX")},
+     {{140, "Reading from File", {"CHESS2.DBF", "76 bytes after record 149 cut"}},
+      reading("CH2.NDX"),
+      reading("CH3.NDX")},
      {},
-     149},
+     149,
+     true},
     {"indexes_looping_and_out_of_order",
      [] {
        edit("CH2.NDX", [](std::string& b) { put_u32(b, root_child(b, 2), get_u32(b, 0)); });
@@ -262,6 +266,7 @@ TEST_P(DamagedFilesTest, StartUpShowsTheErrorWindowAndReindexRepairsTheIndexes) 
   const Damage& d = GetParam();
   d.damage();
   std::string chess2_before = read_bytes("CHESS2.DBF");
+  if (d.part_record_cut) chess2_before = chess2_before.substr(0, 385 + 149 * 85) + "\x1a";
   for (std::size_t i = 0; i < d.start_up_windows.size(); ++i) keys({kErrorKey});
   start_up();
   EXPECT_EQ(take_error_screens(), expected(d.start_up_windows));

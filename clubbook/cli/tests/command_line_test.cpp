@@ -535,5 +535,31 @@ TEST_F(CommandLineTest, ReindexRebuildsADamagedIndexThatTheOtherCommandsRefuse) 
   }
 }
 
+// The last game again, cut after 27 bytes, in place of the end mark: the part record a write
+// cut at a page boundary leaves. The commands that read say so and stop; reindex cuts it off,
+// puts the end mark back, says so and goes on.
+TEST_F(CommandLineTest, APartRecordAfterTheLastIsReportedAndReindexCutsIt) {
+  const std::string path = dir_.path() + "/CHESS2.DBF";
+  std::string bytes = folder_bytes(dir_.path()).at("CHESS2.DBF");
+  std::size_t header = static_cast<unsigned char>(bytes[8]) |
+                       static_cast<std::size_t>(static_cast<unsigned char>(bytes[9])) << 8;
+  std::size_t record = static_cast<unsigned char>(bytes[10]);
+  std::string records = bytes.substr(0, bytes.size() - 1);
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      << records + records.substr(records.size() - record, 27);
+  for (std::vector<std::string> command : {std::vector<std::string>{"grades"}, {"check"}}) {
+    ProgramRun run = clubbook(command);
+    EXPECT_EQ(run.exit_code, 1) << command[0];
+    EXPECT_EQ(run.err, "CHESS2.DBF: Reading from File: 27 bytes after record 15 (error 140)\n")
+        << command[0];
+  }
+  ProgramRun reindex = clubbook({"reindex"});
+  EXPECT_EQ(reindex.exit_code, 0) << reindex.err;
+  EXPECT_EQ(reindex.err,
+            "CHESS2.DBF: Reading from File: 27 bytes after record 15 cut (error 140)\n");
+  EXPECT_EQ(folder_bytes(dir_.path()).at("CHESS2.DBF").substr(header), bytes.substr(header));
+  EXPECT_EQ(clubbook({"check"}).exit_code, 0);
+}
+
 }  // namespace
 }  // namespace cb::test

@@ -116,6 +116,9 @@ TableBytes chess2_with_three_records(const ScratchDir& dir) {
   return {read_file(dir.file("CHESS2.DBF"))};
 }
 
+constexpr std::size_t kH = TableBytes::kHeaderLength;
+constexpr std::size_t kR = TableBytes::kRecordLength;
+
 // ---- tables cut short -------------------------------------------------------------------
 
 struct TruncatedTable {
@@ -140,9 +143,21 @@ TEST_P(TruncatedTables, AreRefusedWith200OrReadUpToTheirLastWholeRecord) {
   ASSERT_GE(table, 0);
   EXPECT_EQ(record_count(), c.count);
   EXPECT_EQ(go_record(c.count + 1), -1);
-  ASSERT_EQ(errors_.numbers(), std::vector<int>{140});
-  EXPECT_EQ(errors_.errors()[0].texts,
-            (std::vector<std::string>{"CHESS2.DBF", "Record: " + std::to_string(c.count + 1)}));
+  // The part record is reported and cut off at the open, the end mark put back.
+  std::vector<ReportedError> expected;
+  std::size_t part = c.length - kH - c.count * kR;
+  if (part > 0) {
+    expected.push_back({140,
+                        {"CHESS2.DBF", std::to_string(part) + " bytes after record " +
+                                           std::to_string(c.count) + " cut"}});
+    EXPECT_EQ(read_file(dir_.file("CHESS2.DBF")), bytes.substr(0, c.length - part) + "\x1a");
+  }
+  expected.push_back({140, {"CHESS2.DBF", "Record: " + std::to_string(c.count + 1)}});
+  ASSERT_EQ(errors_.errors().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(errors_.errors()[i].number, expected[i].number);
+    EXPECT_EQ(errors_.errors()[i].texts, expected[i].texts);
+  }
   // A new record takes the place of the partial one, and the header counts it.
   fill_record({{"PLAYER", "9"}});
   EXPECT_EQ(append_record(), 0);
@@ -151,9 +166,6 @@ TEST_P(TruncatedTables, AreRefusedWith200OrReadUpToTheirLastWholeRecord) {
             static_cast<std::uint32_t>(c.count + 1));
   expect_store_goes_on();
 }
-
-constexpr std::size_t kH = TableBytes::kHeaderLength;
-constexpr std::size_t kR = TableBytes::kRecordLength;
 
 INSTANTIATE_TEST_SUITE_P(
     DamagedFiles, TruncatedTables,
