@@ -214,8 +214,9 @@ bool NdxIndex::tree_is_sound(LeafTally* tally) const {
       if (record == 0 || (previous != nullptr && key_order(previous, key) > 0)) return false;
       previous = key;
       tally->highest_record = std::max(tally->highest_record, record);
-      if (!tally->first_sight(record)) return false;
+      if (!tally->sight(record)) return false;
     }
+    if (tally->seen_twice != 0) return false;
     if (n > 0 && visit.high != nullptr && key_order(previous, visit.high) > 0) return false;
     tally->entries += static_cast<std::uint64_t>(n);
   }

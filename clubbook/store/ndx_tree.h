@@ -280,11 +280,14 @@ class NdxIndex {
     std::uint64_t entries = 0;
     std::uint32_t highest_record = 0;
     std::vector<std::uint64_t> records_seen;  // a bit for each record of the table
-    // Marks the record seen; false when it was seen before or is past the table's records.
-    bool first_sight(std::uint32_t record) {
+    std::uint64_t seen_twice = 0;             // not 0 once a record was seen again
+    // Marks the record seen (a second sight is kept in seen_twice, without a branch); false
+    // when it lies past the table's records.
+    bool sight(std::uint32_t record) {
       std::size_t word = record / 64;
       std::uint64_t bit = std::uint64_t{1} << (record % 64);
-      if (word >= records_seen.size() || (records_seen[word] & bit) != 0) return false;
+      if (word >= records_seen.size()) return false;
+      seen_twice |= records_seen[word] & bit;
       records_seen[word] |= bit;
       return true;
     }
