@@ -354,5 +354,34 @@ TEST_F(DamagedFilesTest, TheGamesBrowseReportsADamagedIndexAndShowsTheGamesAfter
   EXPECT_TRUE(take_error_screens().empty());
 }
 
+// An index file missing at start-up is not passed over by Reindex: its 120 window comes again
+// (the program never makes the file). Put back, even empty, Reindex opens it (its damage is
+// shown) and rebuilds it with its key, and the browse walks it.
+TEST_F(DamagedFilesTest, ReindexShowsAMissingIndexAndRebuildsItOncePutBack) {
+  std::filesystem::remove("CH3.NDX");
+  const Window missing = {120, "Opening File", {"CH3.NDX"}};
+  keys({kErrorKey});
+  start_up();
+  ASSERT_EQ(take_error_screens(), expected({missing}));
+  keys({'r', key::kEnter, kErrorKey});
+  EXPECT_LT(main_menu_run_once(main_menu_actions()), 0);
+  EXPECT_EQ(take_error_screens(), expected({missing}));
+  EXPECT_FALSE(std::filesystem::exists("CH3.NDX"));
+
+  write_bytes("CH3.NDX", "");
+  keys({'r', key::kEnter, kErrorKey});
+  EXPECT_LT(main_menu_run_once(main_menu_actions()), 0);
+  EXPECT_EQ(take_error_screens(), expected({reading("CH3.NDX")}));
+  EXPECT_TRUE(run_main_menu({'q', key::kEnter}));
+  ErrorRecorder errors;
+  club_store_start();
+  ASSERT_GE(table_open("CHESS2"), 0);
+  int ch3 = index_open("CH3");
+  EXPECT_EQ(store_check_index(ch3), std::vector<std::string>());
+  EXPECT_EQ(upper_trimmed(stored_key("CH3")), "GAME_NO");
+  EXPECT_TRUE(errors.errors().empty());
+  store_reset();
+}
+
 }  // namespace
 }  // namespace cb::test
