@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "clubbook/platform/error_messages.h"
+#include "clubbook/store/dbf_table.h"
 #include "clubbook/store/store.h"
 
 namespace cb {
@@ -12,6 +14,13 @@ namespace cb {
 namespace {
 
 constexpr int kReadingFile = 140;
+constexpr int kNotAnIndex = 320;
+constexpr int kKeyChanged = 360;
+
+bool ends_with(const std::string& text, const char* end) {
+  std::size_t length = std::strlen(end);
+  return text.size() > length && text.compare(text.size() - length, length, end) == 0;
+}
 
 bool names_file(const ReportedProblem& p) {
   return p.report.subject != ErrorSubject::kNone && !p.report.texts.empty();
@@ -37,10 +46,25 @@ bool ProblemCollector::names(const std::string& file) const {
 }
 
 bool ProblemCollector::only_damaged_indexes() const {
-  for (const ReportedProblem& p : problems_) {
-    if (p.report.number != kReadingFile || p.report.subject != ErrorSubject::kIndex) return false;
-  }
-  return true;
+  return std::all_of(problems_.begin(), problems_.end(), [](const ReportedProblem& p) {
+    return names_damaged_index(p) || names_mended_table(p);
+  });
+}
+
+// A part record after a table's last one, which its opening cut off.
+bool names_mended_table(const ReportedProblem& p) {
+  const ErrorReport& r = p.report;
+  return r.number == kReadingFile && r.subject == ErrorSubject::kTable && r.texts.size() == 2 &&
+         ends_with(r.texts[1], kDbfTailCutText);
+}
+
+// The damage of an index file that its opening found and kept the file open for a rebuild:
+// unreadable (140), no index header (320), a key that does not fit (360).
+bool names_damaged_index(const ReportedProblem& p) {
+  const ErrorReport& r = p.report;
+  bool damage = r.number == kReadingFile || r.number == kNotAnIndex || r.number == kKeyChanged;
+  return damage && r.subject == ErrorSubject::kIndex && !r.texts.empty() &&
+         index_find(r.texts[0]) >= 0;
 }
 
 // A table that could not be opened has its field names looked up all the same, each failing in

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "clubbook/club/club_session.h"
 #include "clubbook/platform/error_report.h"
+#include "clubbook/testing/core_test_support.h"
 
 namespace cb::test {
 namespace {
@@ -42,26 +44,32 @@ TEST(CommandProblems, EachLineNamesTheFileTheStoreNamedOrTheTableItWasMetIn) {
   }
 }
 
-TEST(CommandProblems, OnlyAnIndexFileFoundDamagedIsMendedByAReindex) {
+TEST(CommandProblems, OnlyTheDamageOfAnOpenIndexFileIsMendedByAReindex) {
+  ScratchDirectory dir;
+  make_small_club();
+  club_open();
   struct Case {
     ErrorSubject subject;
     int number;
+    const char* file;
     bool mended;
   } cases[] = {
-      {ErrorSubject::kIndex, 140, true},
-      {ErrorSubject::kTable, 140, false},  // a damaged record of a table
-      {ErrorSubject::kNone, 140, false},   // a text ending in .NDX that names no index
-      {ErrorSubject::kIndex, 120, false},  // a missing index
+      {ErrorSubject::kIndex, 140, "CH2.NDX", true},
+      {ErrorSubject::kIndex, 320, "CH2.NDX", true},
+      {ErrorSubject::kIndex, 360, "CH2.NDX", true},
+      {ErrorSubject::kIndex, 120, "CH2.NDX", false},  // a missing index
+      {ErrorSubject::kIndex, 140, "CH9.NDX", false},  // no index open by that name
+      {ErrorSubject::kTable, 140, "CH2.NDX", false},  // a damaged record of a table
+      {ErrorSubject::kNone, 140, "CH2.NDX", false},   // a text that only looks like an index's
   };
   for (const Case& c : cases) {
     ProblemCollector problems;
     report_index_error(140, {"CH3.NDX"});
-    report_error({c.number, c.subject, {"CH2.NDX"}});
+    report_error({c.number, c.subject, {c.file}});
     EXPECT_TRUE(problems.any());
-    EXPECT_EQ(problems.only_damaged_indexes(), c.mended) << c.number;
-    EXPECT_TRUE(problems.names("CH2.NDX"));
+    EXPECT_EQ(problems.only_damaged_indexes(), c.mended) << c.number << " " << c.file;
+    EXPECT_TRUE(problems.names(c.file));
     EXPECT_FALSE(problems.names("CH4.NDX"));
-    problems.clear();
   }
 }
 
