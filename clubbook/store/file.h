@@ -37,6 +37,10 @@ void file_open_for_reading_only(bool reading_only);
 // Whether the injected fault has acted on a write since it was injected.
 bool file_write_fault_met();
 
+// Asks the system to keep the directory entries of the folder that holds path on disk (a name
+// just made or removed there).
+void sync_directory_of(const std::string& path);
+
 class File {
  public:
   // Opens an existing file for reading and writing; null when it cannot be opened.
