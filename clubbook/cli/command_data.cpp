@@ -93,12 +93,14 @@ const char* owner_text(RecordOwner owner) {
       return "this import's";
     case RecordOwner::kOther:
       return "another program's";
+    case RecordOwner::kZeroed:
+      return "this import's, cut away by the other program (zero bytes, now deleted blank records)";
   }
   return "";
 }
 
 // Another program wrote records while the import ran: what stands where.
-int interleaved(const std::string& table, const AppendOutcome& outcome) {
+int interleaved(const std::string& table, const AppendOutcome& outcome, std::size_t given) {
   std::fprintf(stderr,
                "%s: another program wrote to the table while the import ran; nothing was taken "
                "out:\n",
@@ -113,8 +115,8 @@ int interleaved(const std::string& table, const AppendOutcome& outcome) {
     }
     if (run.owner == RecordOwner::kOurs) ours += run.last - run.first + 1;
   }
-  std::fprintf(stderr, "%s: %ld of the %ld records of the import are in the table; %s\n",
-               table.c_str(), ours, outcome.added,
+  std::fprintf(stderr, "%s: %ld of the %zu records of the import are in the table; %s\n",
+               table.c_str(), ours, given,
                outcome.indexes_sound ? "its indexes hold every record"
                                      : "its indexes are out of date: run 'clubbook reindex'");
   return kExitFailed;
@@ -142,7 +144,7 @@ int appended(const ImportRequest& request, const std::vector<std::string>& recor
                   records.size() == 1 ? "" : "s");
       return kExitDone;
     case AppendEnd::kInterleaved:
-      return interleaved(table, outcome);
+      return interleaved(table, outcome, records.size());
     case AppendEnd::kNotUndone:
       std::fprintf(stderr,
                    "%s: the import stopped part way and could not be undone: the records "

@@ -35,7 +35,10 @@ enum class AppendEnd {
   kInterleaved,  // another program wrote records among ours: nothing was taken out
 };
 
-enum class RecordOwner { kBefore, kOurs, kOther };
+// kZeroed: one of ours that another program cut away (the file cut short while ours were
+// written after the cut): its zero bytes are made a deleted record of blanks, so that every
+// reader and a reindex still read the table.
+enum class RecordOwner { kBefore, kOurs, kOther, kZeroed };
 
 // A run of records (first to last, from 1) that one owner holds.
 struct RecordRun {
@@ -47,7 +50,7 @@ struct RecordRun {
 struct AppendOutcome {
   AppendEnd end = AppendEnd::kAdded;
   long before = 0;     // the table's records when the append began
-  long added = 0;      // the records given
+  long added = 0;      // the records given to add
   int signal = 0;      // the signal that stopped it, when one did
   bool indexes_sound = true;  // false: an index is left for a reindex (it is found out of date)
   bool rebuilt = false;       // the indexes were rebuilt (not given entries)

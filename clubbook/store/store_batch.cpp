@@ -140,8 +140,7 @@ bool TableAppend::State::ours_intact(bool* foreign) {
     return false;
   }
   long count = t->dbf->record_count();
-  if (count < outcome.before + written()) {
-    report_error(140, {t->dbf->name()});  // cut short by another program
+  if (count < outcome.before + written()) {  // cut short by another program
     *foreign = true;
     return false;
   }
@@ -264,9 +263,18 @@ AppendOutcome TableAppend::State::kept_interleaved() {
   std::vector<char> image(record_length);
   for (long i = 0; i < written() && outcome.before + i + 1 <= count; ++i) {
     const long n = outcome.before + i + 1;
-    bool ours = t->dbf->read_records(n, 1, image.data()) &&
-                record_sum(image.data(), record_length) == sums[i];
-    mark(n, ours ? RecordOwner::kOurs : RecordOwner::kOther);
+    RecordOwner owner = RecordOwner::kOther;
+    if (t->dbf->read_records(n, 1, image.data())) {
+      if (record_sum(image.data(), record_length) == sums[i]) {
+        owner = RecordOwner::kOurs;
+      } else if (std::find(image.begin(), image.end(), '\0') != image.end()) {
+        owner = RecordOwner::kZeroed;  // a record of text has no zero byte
+        std::fill(image.begin(), image.end(), ' ');
+        image[0] = kDbfDeletedMark;
+        t->dbf->write_record(n, image.data());  // a failure is reported
+      }
+    }
+    mark(n, owner);
   }
   for (long n = outcome.before + written() + 1; n <= count; ++n) mark(n, RecordOwner::kOther);
   t->dbf->put_count_right();
@@ -294,6 +302,7 @@ bool TableAppend::add(std::string_view record) {
     return false;
   }
   st.block.append(record);
+  ++st.outcome.added;
   if (st.block.size() < kBlockBytes) return true;
   if (st.stop_asked() || !st.write_block()) {
     bool foreign = false;
@@ -311,13 +320,11 @@ AppendOutcome TableAppend::finish() {
   State& st = *state_;
   if (st.over) return st.outcome;
   if (st.t == nullptr) return st.end(AppendEnd::kUndone);
-  st.outcome.added = st.written() + static_cast<long>(st.block.size() / st.record_length);
   bool foreign = false;
   if (st.stop_asked() || !st.write_block()) {
     if (st.written() > 0 && !st.ours_intact(&foreign) && foreign) return st.kept_interleaved();
     return st.take_out();
   }
-  st.outcome.added = st.written();
   if (!st.ours_intact(&foreign)) return foreign ? st.kept_interleaved() : st.take_out();
   if (!st.update_indexes() || st.stop_asked()) return st.take_out();
   // On disk before the marker goes, so that a power cut cannot leave the records without it.
