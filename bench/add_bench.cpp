@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
                      .count());
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("Add: median %.3f ms, 90th %.3f ms, slowest %.3f ms over %d adds\n", ms[ms.size() / 2],
-              ms[ms.size() * 9 / 10], ms.back(), adds);
+  std::printf("Add: median %.3f ms, 90th %.3f ms, slowest %.3f ms over %d adds\n",
+              ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(), adds);
   return cb::close_all() == 0 ? 0 : 1;
 }

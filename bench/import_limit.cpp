@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
       if (fields[i].name == name) found = static_cast<int>(i);
     }
     column_field.push_back(found);
-    header_line = comma == std::string_view::npos ? std::string_view() : header_line.substr(comma + 1);
+    header_line =
+        comma == std::string_view::npos ? std::string_view() : header_line.substr(comma + 1);
   }
   std::string records;
   records.reserve(csv.size() * 2);
@@ -117,9 +118,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto count = static_cast<std::uint32_t>(before + (records.size() - 1) / record_length);
-  unsigned char bytes[4] = {static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8),
-                            static_cast<unsigned char>(count >> 16),
-                            static_cast<unsigned char>(count >> 24)};
+  unsigned char bytes[4] = {
+      static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8),
+      static_cast<unsigned char>(count >> 16), static_cast<unsigned char>(count >> 24)};
   if (pwrite(fd, bytes, 4, 4) != 4) return 1;
   return close(fd) == 0 ? 0 : 1;
 }

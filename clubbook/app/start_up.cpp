@@ -1,9 +1,9 @@
 #include "clubbook/app/start_up.h"
 
+#include <string>
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_session.h"
 #include "clubbook/club/import_undo.h"
-#include <string>
 
 #include "clubbook/app/main_menu.h"
 #include "clubbook/platform/platform.h"

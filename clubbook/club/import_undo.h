@@ -10,7 +10,7 @@
 namespace cb {
 
 struct UndoneImport {
-  std::string table;  // "CHESS2.DBF"
+  std::string table;    // "CHESS2.DBF"
   bool undone = false;  // false: the table cannot be written; the next start tries again
   long records = 0;     // the records the table is back at
   std::vector<std::string> rebuilt;  // the indexes rebuilt, "CH2.NDX"

@@ -23,11 +23,13 @@ StopSignals::StopSignals() {
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_stop_request;
   sa.sa_flags = SA_RESTART;  // a write under way goes on
-  for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &sa, &g_before[i]);
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+    sigaction(kStopSignals[i], &sa, &g_before[i]);
 }
 
 StopSignals::~StopSignals() {
-  for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &g_before[i], nullptr);
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+    sigaction(kStopSignals[i], &g_before[i], nullptr);
 }
 
 int StopSignals::pending() const {

@@ -49,11 +49,11 @@ struct RecordRun {
 
 struct AppendOutcome {
   AppendEnd end = AppendEnd::kAdded;
-  long before = 0;     // the table's records when the append began
-  long added = 0;      // the records given to add
-  int signal = 0;      // the signal that stopped it, when one did
-  bool indexes_sound = true;  // false: an index is left for a reindex (it is found out of date)
-  bool rebuilt = false;       // the indexes were rebuilt (not given entries)
+  long before = 0;              // the table's records when the append began
+  long added = 0;               // the records given to add
+  int signal = 0;               // the signal that stopped it, when one did
+  bool indexes_sound = true;    // false: an index is left for a reindex (it is found out of date)
+  bool rebuilt = false;         // the indexes were rebuilt (not given entries)
   std::vector<RecordRun> runs;  // kInterleaved: whose each record is
 };
 

@@ -80,8 +80,8 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const std::str
 void DbfTable::check_last_mark() const {
   auto sound = [&](long n) {
     char mark = 0;
-    return file_->read_at(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_,
-                          &mark, 1) &&
+    return file_->read_at(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_, &mark,
+                          1) &&
            dbf_mark_is_sound(mark);
   };
   long count = record_count();

@@ -55,12 +55,12 @@ struct TableAppend::State {
   AppendSettings settings;
   AppendOutcome outcome;
   std::size_t record_length = 0;
-  std::string block;            // records not yet written
+  std::string block;                // records not yet written
   std::vector<std::uint32_t> sums;  // of every record written, in order
-  bool marked = false;          // the marker is on disk
-  bool entries_in_memory = false;  // index entries added, not yet written
-  bool indexes_written = false;    // the index files hold the new records
-  bool over = false;            // failed, stopped or finished: nothing more is added
+  bool marked = false;              // the marker is on disk
+  bool entries_in_memory = false;   // index entries added, not yet written
+  bool indexes_written = false;     // the index files hold the new records
+  bool over = false;                // failed, stopped or finished: nothing more is added
 
   long written() const { return static_cast<long>(sums.size()); }
   std::string marker_name() const { return t->dbf->name() + kAppendMarkerSuffix; }
@@ -126,7 +126,8 @@ bool TableAppend::State::write_block() {
   long first = 0;
   const long n = static_cast<long>(block.size() / record_length);
   if (!t->dbf->append_records(block.data(), n, &first)) return false;
-  for (long i = 0; i < n; ++i) sums.push_back(record_sum(block.data() + i * record_length, record_length));
+  for (long i = 0; i < n; ++i)
+    sums.push_back(record_sum(block.data() + i * record_length, record_length));
   block.clear();
   return true;
 }
@@ -144,8 +145,8 @@ bool TableAppend::State::ours_intact(bool* foreign) {
     *foreign = true;
     return false;
   }
-  std::vector<char> images(static_cast<std::size_t>(std::min(kRecordsPerRead, std::max(1L, written()))) *
-                           record_length);
+  std::vector<char> images(
+      static_cast<std::size_t>(std::min(kRecordsPerRead, std::max(1L, written()))) * record_length);
   for (long done = 0; done < written(); done += kRecordsPerRead) {
     long n = std::min(kRecordsPerRead, written() - done);
     if (!t->dbf->read_records(outcome.before + done + 1, n, images.data())) return false;
@@ -162,8 +163,8 @@ bool TableAppend::State::ours_intact(bool* foreign) {
 // Every new record's entry in every index, in memory; the blocks are written afterwards.
 bool TableAppend::State::add_entries() {
   entries_in_memory = true;
-  std::vector<char> images(static_cast<std::size_t>(std::min(kRecordsPerRead, std::max(1L, written()))) *
-                           record_length);
+  std::vector<char> images(
+      static_cast<std::size_t>(std::min(kRecordsPerRead, std::max(1L, written()))) * record_length);
   IndexKey key;
   for (long done = 0; done < written(); done += kRecordsPerRead) {
     long n = std::min(kRecordsPerRead, written() - done);
@@ -196,7 +197,8 @@ bool TableAppend::State::add_entries() {
 
 bool TableAppend::State::update_indexes() {
   IndexUpdate update = settings.update;
-  if (update == IndexUpdate::kChoose) update = chosen_index_update(written(), t->dbf->record_count());
+  if (update == IndexUpdate::kChoose)
+    update = chosen_index_update(written(), t->dbf->record_count());
   // A rebuild keeps the first record of a key twice in a unique index; an entry refuses it.
   if (any_unique_index(s, *t)) update = IndexUpdate::kEntries;
   outcome.rebuilt = update == IndexUpdate::kRebuild;
