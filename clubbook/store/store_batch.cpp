@@ -92,8 +92,10 @@ bool TableAppend::State::begin() {
     if (!s.index(index)->ndx->write_pending()) return false;  // reported
   }
   outcome.before = t->dbf->record_count();
+  // The marker is part of writing the table: a disk with no room for it has none for the
+  // records either, and is told as the table's.
   if (!write_append_marker(t->dbf->file().path(), outcome.before)) {
-    report_error(160, {marker_name()});
+    report_error(160, {t->dbf->name()});
     return false;
   }
   marked = true;
