@@ -19,9 +19,11 @@ namespace {
 constexpr std::size_t kBlockBytes = 64 * 1024;
 // Records read back at a time to compare them with what was written.
 constexpr long kRecordsPerRead = 4096;
-// A rebuild of an index costs about as much as this many entries added one by one, for each
-// record the table holds (measured at 300,000 and 3,000,000 games: bench/import_bench.py).
-constexpr long kEntriesPerRebuiltRecord = 8;
+// Giving one new record its entries costs about as much as rebuilding the indexes costs for
+// this many records of the table (about 4 us against 0.13 us, measured with
+// bench/append_paths_bench at 300,000 and 3,000,000 games: the two cross near 8,000 and 95,000
+// new records).
+constexpr long kRebuiltRecordsPerEntry = 32;
 
 // A short sum of a record's bytes: enough to tell a record another program wrote in place of
 // ours from ours, without keeping our records.
@@ -46,7 +48,7 @@ bool any_unique_index(StoreState& s, const TableState& t) {
 }  // namespace
 
 IndexUpdate chosen_index_update(long count, long total) {
-  return count * kEntriesPerRebuiltRecord >= total ? IndexUpdate::kRebuild : IndexUpdate::kEntries;
+  return count * kRebuiltRecordsPerEntry >= total ? IndexUpdate::kRebuild : IndexUpdate::kEntries;
 }
 
 struct TableAppend::State {
