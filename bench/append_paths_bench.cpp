@@ -26,8 +26,8 @@ double append_seconds(const std::string& folder, long count, cb::IndexUpdate upd
   const fs::path run = fs::path(folder) / "run";
   fs::remove_all(run);
   fs::create_directory(run);
-  for (const char* name : {"CHESS1.DBF", "CHESS2.DBF", "CHESS3.DBF", "CH1.NDX", "CH2.NDX",
-                           "CH3.NDX", "CH4.NDX"}) {
+  for (const char* name :
+       {"CHESS1.DBF", "CHESS2.DBF", "CHESS3.DBF", "CH1.NDX", "CH2.NDX", "CH3.NDX", "CH4.NDX"}) {
     fs::copy_file(fs::path(folder) / name, run / name);
   }
   if (chdir(run.c_str()) != 0) std::exit(1);
@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
     cb::table_select(cb::chess_tables().chess2);
     long total = cb::record_count() + count;
     cb::close_all();
-    std::printf("| %ld | %.3f s | %.3f s | %s |\n", count, rebuilt, entries,
-                cb::chosen_index_update(count, total) == cb::IndexUpdate::kRebuild ? "rebuilt"
-                                                                                    : "entries");
+    std::printf(
+        "| %ld | %.3f s | %.3f s | %s |\n", count, rebuilt, entries,
+        cb::chosen_index_update(count, total) == cb::IndexUpdate::kRebuild ? "rebuilt" : "entries");
   }
   std::filesystem::remove_all(std::filesystem::path(folder) / "run");
   return 0;
