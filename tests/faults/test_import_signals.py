@@ -2,8 +2,9 @@
 SIGINT, SIGTERM and SIGHUP arriving while the records are written are taken at a safe point:
 the program says it was stopped and that nothing was added, ends with 128 + the signal's
 number, and every file is as before, byte for byte, with no marker left. A kill -9 there leaves
-the marker: the next command (`clubbook check`) says the import was undone, and the table
-holds exactly its old records, read by dbfread, with sound indexes. python3-dbf appending a
+the marker: the next command (`clubbook check`), or `clubbook` on the screens (in a message
+box), says the import was undone, and the table holds exactly its old records, read by
+dbfread, with sound indexes. python3-dbf appending a
 record (as a program that keeps its own count does: over our first record) while the import
 runs (it writes its record where its own count says, over our first, and cuts the file after
 it): never "records added" unless all of them are there; here what stands where is told,
@@ -22,6 +23,7 @@ import time
 from fault_support import (DEBIAN_PYTHON, dbfread_counts, file_states, run, store_check,
                            table_header)
 from harness import Checks, scratch_copy, scratch_directory
+from harness.clubbook import start_clubbook, wait_for_menu
 
 GAMES = 200000
 HEADER = "PLAYER,NAME,GAME_NO,DATE,EVENT,GRADE,RESULT\n"
@@ -129,6 +131,28 @@ def kill_during_import(clubbook, data, tools_dir, csv):
     assert (code, err) == (0, ""), (code, err)
 
 
+def kill_during_import_then_the_screens(clubbook, data, tools_dir, csv):
+    directory = scratch_copy(data)
+    table = os.path.join(directory, "CHESS2.DBF")
+    _, old = records_of(table)
+    program = start_import(clubbook, directory, csv)
+    held_at_the_marker(program, directory)
+    program.send_signal(signal.SIGKILL)
+    program.communicate(timeout=TIMEOUT)
+    with start_clubbook(clubbook, directory) as screens:
+        screens.wait_for("An import that did not finish was undone")
+        screen = "\n".join(screens.screen())
+        assert "CHESS2.DBF is back at its 150 records" in screen, screen
+        screens.send("Enter")
+        wait_for_menu(screens)
+        assert "Error Number" not in "\n".join(screens.screen())
+        screens.send("Escape")
+        assert screens.exit_code() == 0
+    assert not os.path.exists(marker(directory)), "the marker stays"
+    assert records_of(table) == (150, old)
+    store_check(tools_dir, directory)
+
+
 def foreign_writer_during_import(clubbook, data, tools_dir, csv):
     directory = scratch_copy(data)
     table = os.path.join(directory, "CHESS2.DBF")
@@ -177,6 +201,8 @@ def main():
                    signal_during_import(number), clubbook, data, tools_dir, csv)
     checks.run("kill -9 during an import, then the next command",
                kill_during_import, clubbook, data, tools_dir, csv)
+    checks.run("kill -9 during an import, then the screens",
+               kill_during_import_then_the_screens, clubbook, data, tools_dir, csv)
     checks.run("python3-dbf appends while an import runs",
                foreign_writer_during_import, clubbook, data, tools_dir, csv)
     return checks.finish()
