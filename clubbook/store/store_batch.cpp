@@ -119,11 +119,11 @@ bool TableAppend::State::write_block() {
   }
   long count = t->dbf->record_count();
   if (count != outcome.before + written()) {
-    if (written() > 0) return false;  // another program's records after ours: see finish
+    if (written() > 0) return false;  // another program's records after ours: told by the caller
     // Records another program added before our first: they are the table's, kept.
     outcome.before = count;
     if (!write_append_marker(t->dbf->file().path(), count)) {
-      report_error(160, {marker_name()});
+      report_error(160, {t->dbf->name()});
       return false;
     }
   }
