@@ -252,6 +252,7 @@ AppendOutcome TableAppend::State::take_out() {
 // take the new records (they are found out of date at the next start), and the runs say whose
 // each record is.
 AppendOutcome TableAppend::State::kept_interleaved() {
+  forget_marker();  // from now on a cut back at the next start would take their records
   if (entries_in_memory) {
     for (int reference : t->indexes) s.index(reference)->ndx->drop_unwritten();
     entries_in_memory = false;
@@ -286,7 +287,6 @@ AppendOutcome TableAppend::State::kept_interleaved() {
   t->dbf->put_count_right();
   outcome.indexes_sound = indexes_written ? reindex(-1) == 0 : false;
   blank_record(*t);
-  forget_marker();  // a cut back at the next start would take the other program's records
   return end(AppendEnd::kInterleaved);
 }
 
