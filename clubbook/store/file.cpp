@@ -269,6 +269,12 @@ void File::map_for_reading() const {
   map_length_ = length;
 }
 
+const unsigned char* File::map_bytes(std::size_t length) const {
+  // every page at once: the index check that follows an open reads them all
+  void* mapped = mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, 0);
+  return mapped == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(mapped);
+}
+
 bool File::read_at(std::int64_t offset, void* bytes, std::size_t count) const {
   if (offset < 0 || offset + static_cast<std::int64_t>(count) > size_) return false;
   // Record-sized reads come from the mapping; long sequential runs are read directly, so that

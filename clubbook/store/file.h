@@ -54,6 +54,10 @@ class File {
 
   const std::string& path() const { return path_; }
   std::int64_t size() const { return size_; }
+  bool reading_only() const { return reading_only_; }
+  // The first length bytes mapped for reading, every page at once, apart from the mapping that
+  // reads use (the caller unmaps them with munmap); null when they cannot be mapped.
+  const unsigned char* map_bytes(std::size_t length) const;
 
   // Reads exactly count bytes; false when the file ends first or the read fails.
   bool read_at(std::int64_t offset, void* bytes, std::size_t count) const;

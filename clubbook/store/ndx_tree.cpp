@@ -1,5 +1,6 @@
 #include "clubbook/store/ndx_tree.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <set>
 
 #include "clubbook/platform/error_report.h"
+#include "clubbook/store/mapping_guard.h"
 
 namespace cb {
 namespace {
@@ -95,16 +97,20 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
     return nullptr;
   }
   std::size_t file_blocks = static_cast<std::size_t>((size + kNdxBlockSize - 1) / kNdxBlockSize);
-  // Read whole at once: the bytes are not set before, and only a part block at the end is
-  // filled up with zeros.
-  index->image_.resize(file_blocks * kNdxBlockSize);
-  ask_for_huge_pages(index->image_);
-  if (!index->file_->read_at(0, index->image_.data(), static_cast<std::size_t>(size))) {
-    report_error(140, {display_name});
-    return nullptr;
+  bool mapped = index->file_->reading_only() && size % kNdxBlockSize == 0 &&
+                index->map_file(static_cast<std::size_t>(size));
+  if (!mapped) {
+    // Read whole at once: the bytes are not set before, and only a part block at the end is
+    // filled up with zeros.
+    index->image_.resize(file_blocks * kNdxBlockSize);
+    ask_for_huge_pages(index->image_);
+    if (!index->file_->read_at(0, index->image_.data(), static_cast<std::size_t>(size))) {
+      report_error(140, {display_name});
+      return nullptr;
+    }
+    std::fill(index->image_.begin() + size, index->image_.end(), 0);
   }
-  std::fill(index->image_.begin() + size, index->image_.end(), 0);
-  const unsigned char* h = index->image_.data();
+  const unsigned char* h = index->bytes();
   NdxHeader& header = index->header_;
   header.root = get_u32(h);
   header.block_count = get_u32(h + 4);
@@ -139,9 +145,41 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
   return index;
 }
 
+NdxIndex::~NdxIndex() {
+  unmap_file();
+}
+
+bool NdxIndex::map_file(std::size_t length) {
+  const unsigned char* mapped = file_->map_bytes(length);
+  if (mapped == nullptr) return false;
+  if (!guard_mapping(mapped, length, &mapped_cut_)) {
+    munmap(const_cast<unsigned char*>(mapped), length);
+    return false;
+  }
+  mapped_ = mapped;
+  mapped_length_ = length;
+  return true;
+}
+
+void NdxIndex::unmap_file() {
+  if (mapped_ == nullptr) return;
+  unguard_mapping(mapped_);
+  munmap(const_cast<unsigned char*>(mapped_), mapped_length_);
+  mapped_ = nullptr;
+  mapped_length_ = 0;
+}
+
+void NdxIndex::own_image() {
+  if (mapped_ == nullptr) return;
+  image_.resize(mapped_length_);
+  std::memcpy(image_.data(), mapped_, mapped_length_);
+  unmap_file();
+}
+
 void NdxIndex::check_tree(long table_records) {
   LeafTally tally;
-  if (tree_is_sound(&tally) && static_cast<long>(tally.highest_record) <= table_records &&
+  if (tree_is_sound(&tally) && !mapping_cut() &&
+      static_cast<long>(tally.highest_record) <= table_records &&
       (header_.unique || tally.entries == static_cast<std::uint64_t>(table_records))) {
     return;
   }
@@ -254,7 +292,7 @@ bool NdxIndex::descend(std::uint32_t from, NdxCursor* cursor, bool to_last) cons
   std::uint32_t number = from;
   while (true) {
     const unsigned char* b = block(number);
-    if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
+    if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth || mapping_cut()) {
       report_error(140, {name_});
       damaged_ = true;
       cursor->path.clear();
@@ -336,7 +374,7 @@ bool NdxIndex::seek(const unsigned char* sought, int length, NdxCursor* cursor) 
   const int g = header_.group_length;
   while (true) {
     const unsigned char* b = block(number);
-    if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
+    if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth || mapping_cut()) {
       report_error(140, {name_});
       damaged_ = true;
       cursor->path.clear();
@@ -434,6 +472,7 @@ NdxIndex::Node NdxIndex::read_node(std::uint32_t number) const {
 }
 
 void NdxIndex::store_node(std::uint32_t number, const Node& node) {
+  own_image();
   unsigned char* b = image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
   std::memset(b, 0, kNdxBlockSize);
   const int g = header_.group_length;
@@ -452,6 +491,7 @@ void NdxIndex::store_node(std::uint32_t number, const Node& node) {
 }
 
 std::uint32_t NdxIndex::new_block() {
+  own_image();
   std::uint32_t number = header_.block_count;
   image_.resize((static_cast<std::size_t>(number) + 1) * kNdxBlockSize, 0);
   header_.block_count = number + 1;
@@ -705,6 +745,7 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
     level.reserve(blocks);
     image_.swap(fresh);
   }
+  unmap_file();
   image_.assign(kNdxBlockSize, 0);
   header_.block_count = 1;
   for (std::size_t start = 0; start < total || level.empty(); start += capacity_) {
