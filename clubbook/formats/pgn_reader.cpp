@@ -1,14 +1,34 @@
 #include "clubbook/formats/pgn_reader.h"
 
-#include <cctype>
+#include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace cb {
 
 namespace {
 
-bool is_symbol_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '+' || c == '#' ||
-         c == '=' || c == ':' || c == '-' || c == '/';
+// What each byte may be: looked up once per byte, the same in every locale.
+enum CharClass : unsigned char {
+  kDigit = 1,    // 0-9
+  kTagName = 2,  // letters, digits and "_"
+  kSymbol = 4,   // a move's or a result's characters: those and + # = : - /
+};
+
+constexpr std::array<unsigned char, 256> kClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    bool digit = c >= '0' && c <= '9';
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (digit) classes[c] |= kDigit;
+    if (digit || letter || c == '_') classes[c] |= kTagName | kSymbol;
+  }
+  for (char c : {'+', '#', '=', ':', '-', '/'}) classes[static_cast<unsigned char>(c)] |= kSymbol;
+  return classes;
+}();
+
+bool is(char c, CharClass wanted) {
+  return (kClasses[static_cast<unsigned char>(c)] & wanted) != 0;
 }
 
 bool is_termination(std::string_view token) {
@@ -67,12 +87,20 @@ class PgnReader {
       return termination("*");
     }
     if (c == '$') return nag();
-    if (is_symbol_char(c)) return symbol();
+    if (is(c, kSymbol)) return symbol();
     advance();  // blanks, periods, annotations (! and ?), anything else
   }
 
+  // To the end of the line (the line end stays).
   void skip_line() {
-    while (at_ < text_.size() && peek() != '\n') advance();
+    std::size_t end = text_.find('\n', at_);
+    at_ = end == std::string_view::npos ? text_.size() : end;
+  }
+  // Moves to the position, counting the lines passed.
+  void skip_to(std::size_t to) {
+    line_ += std::count(text_.begin() + static_cast<std::ptrdiff_t>(at_),
+                        text_.begin() + static_cast<std::ptrdiff_t>(to), '\n');
+    at_ = to;
   }
 
   void tag_pair() {
@@ -84,38 +112,40 @@ class PgnReader {
       while (at_ < text_.size() && (peek() == ' ' || peek() == '\t')) advance();
     };
     blanks();
-    std::string name;
-    while (at_ < text_.size() &&
-           (std::isalnum(static_cast<unsigned char>(peek())) || peek() == '_')) {
-      name += peek();
-      advance();
-    }
+    std::size_t name_start = at_;
+    while (at_ < text_.size() && is(peek(), kTagName)) ++at_;
+    std::string_view name = text_.substr(name_start, at_ - name_start);
     blanks();
     if (name.empty() || at_ >= text_.size() || peek() != '"') return unclosed();
-    advance();
+    ++at_;
+    // The value ends at the first quote without a backslash before it, on the same line.
+    std::size_t end = text_.find_first_of("\"\\\n", at_);
     std::string value;
-    for (;;) {
-      if (at_ >= text_.size() || peek() == '\n') return unclosed();
-      char c = peek();
-      advance();
-      if (c == '"') break;
-      if (c == '\\' && at_ < text_.size() && (peek() == '"' || peek() == '\\')) {
-        c = peek();
-        advance();
+    while (end != std::string_view::npos && text_[end] == '\\') {
+      value.append(text_.substr(at_, end - at_));
+      at_ = end + 1;
+      if (at_ < text_.size() && (peek() == '"' || peek() == '\\')) {
+        value += peek();
+        ++at_;
+      } else {
+        value += '\\';
       }
-      value += c;
+      end = text_.find_first_of("\"\\\n", at_);
     }
+    if (end == std::string_view::npos || text_[end] == '\n') return unclosed();
+    value.append(text_.substr(at_, end - at_));
+    at_ = end + 1;
     blanks();
     if (at_ >= text_.size() || peek() != ']') return unclosed();
     advance();
-    game().tags.emplace_back(std::move(name), std::move(value));
+    game().tags.emplace_back(std::string(name), std::move(value));
   }
 
   void comment() {
     long line = line_;
-    while (at_ < text_.size() && peek() != '}') advance();
-    if (at_ >= text_.size()) return fail(line, "unclosed brace");
-    advance();
+    std::size_t end = text_.find('}', at_);
+    if (end == std::string_view::npos) return fail(line, "unclosed brace");
+    skip_to(end + 1);
   }
 
   void open_variation() {
@@ -131,26 +161,25 @@ class PgnReader {
   }
 
   void nag() {
-    advance();
-    while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(peek()))) advance();
+    ++at_;
+    while (at_ < text_.size() && is(peek(), kDigit)) ++at_;
   }
 
   void symbol() {
-    std::string token;
-    while (at_ < text_.size() && is_symbol_char(peek())) {
-      token += peek();
-      advance();
-    }
+    std::size_t start = at_;
+    while (at_ < text_.size() && is(peek(), kSymbol)) ++at_;
+    std::string_view token = text_.substr(start, at_ - start);
     if (is_termination(token)) return termination(token);
-    bool move_number = token.find_first_not_of("0123456789") == std::string::npos;
+    bool move_number =
+        std::all_of(token.begin(), token.end(), [](char c) { return is(c, kDigit); });
     PgnGame& g = game();
     in_movetext_ = true;
     if (!move_number && depth_ == 0) ++g.plies;
   }
 
-  void termination(const std::string& token) {
+  void termination(std::string_view token) {
     if (depth_ > 0) return;  // a result inside a variation ends nothing
-    game().termination = token;
+    game().termination = std::string(token);
     end_game();
   }
 
