@@ -5,7 +5,8 @@
 //   export club --format json   | read CHESS2.DBF in runs, write the same JSON in 64 KB pieces
 //   export club (CSV)           | read CHESS2.DBF in runs, write the same CSV in 64 KB pieces
 //   check                       | walk the four indexes' leaves checking the order, each key
-//                                 against its field read from the record, each record once
+//                                 against its field read from the mapped table, each record
+//                                 once
 //   import personal PGN         | scan the tags, the main-line plies and the names of the same
 //     (--dry-run, 100,000 games)  file, take the last GAME_NO of CHESS3, print the same line
 //   chart --player 1            | descend CH2.NDX to the player, read their records, draw the
@@ -22,6 +23,7 @@
 // and says whether their output is the same, byte for byte.
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,13 +159,13 @@ struct RawTable {
     }
     close(fd);
   }
-  // The whole table's records in memory, for reading them in another order.
-  std::vector<char> records() const {
-    std::vector<char> all(static_cast<std::size_t>(count * record));
+  // The whole table's records mapped, for reading them in another order (unmapped at exit).
+  const char* records() const {
     int fd = open(path.c_str(), O_RDONLY);
-    if (pread(fd, all.data(), all.size(), header) != static_cast<ssize_t>(all.size())) all.clear();
+    auto length = static_cast<std::size_t>(header + count * record);
+    void* mapped = mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
     close(fd);
-    return all;
+    return mapped == MAP_FAILED ? nullptr : static_cast<const char*>(mapped) + header;
   }
 };
 
@@ -287,9 +289,10 @@ void plain_json() {
   out.put(first ? "]\n}\n" : "\n  ]\n}\n");
 }
 
-// An index file read whole, its leaves walked in key order.
+// An index file mapped whole, its leaves walked in key order (unmapped at exit).
 struct RawIndex {
-  std::vector<unsigned char> image;
+  const unsigned char* image = nullptr;
+  std::size_t size = 0;
   std::uint32_t root = 0;
   int key_length = 0;
   int group = 0;
@@ -298,12 +301,14 @@ struct RawIndex {
 
   explicit RawIndex(const char* path) {
     int fd = open(path, O_RDONLY);
-    std::vector<unsigned char> buffer(kChunk);
-    for (ssize_t got; fd >= 0 && (got = read(fd, buffer.data(), kChunk)) > 0;) {
-      image.insert(image.end(), buffer.data(), buffer.data() + got);
-    }
+    off_t length = fd >= 0 ? lseek(fd, 0, SEEK_END) : 0;
+    void* mapped = length >= kBlock ? mmap(nullptr, static_cast<std::size_t>(length), PROT_READ,
+                                           MAP_SHARED | MAP_POPULATE, fd, 0)
+                                    : MAP_FAILED;
     if (fd >= 0) close(fd);
-    if (image.size() < kBlock) return;
+    if (mapped == MAP_FAILED) return;
+    image = static_cast<const unsigned char*>(mapped);
+    size = static_cast<std::size_t>(length);
     root = u32(0);
     key_length = image[12] | (image[13] << 8);
     group = image[18] | (image[19] << 8);
@@ -315,7 +320,7 @@ struct RawIndex {
     std::memcpy(&v, &image[at], 4);
     return v;
   }
-  std::size_t blocks() const { return image.size() / kBlock; }
+  std::size_t blocks() const { return size / kBlock; }
   // visit(record, key bytes) for every leaf entry in order; false on a block that cannot be.
   template <typename Visit>
   bool for_each_entry(Visit visit) const {
@@ -355,7 +360,8 @@ std::vector<std::string> plain_check_index(const char* index_file, const char* t
   const RawField* field = t.field(trimmed_upper(index.expression));
   std::vector<std::string> problems;
   if (field == nullptr || !index.numeric) return {"key is not one numeric field"};
-  std::vector<char> records = t.records();
+  const char* records = t.records();
+  if (records == nullptr) return {"the table cannot be mapped"};
   std::vector<unsigned char> seen(static_cast<std::size_t>(t.count) + 1, 0);
   double previous_key = 0;
   std::uint32_t previous_record = 0;
@@ -375,7 +381,7 @@ std::vector<std::string> plain_check_index(const char* index_file, const char* t
     }
     if (++seen[record] > 1)
       problems.push_back("record " + std::to_string(record) + ": indexed twice");
-    const char* r = records.data() + std::size_t{record - 1} * static_cast<std::size_t>(t.record);
+    const char* r = records + std::size_t{record - 1} * static_cast<std::size_t>(t.record);
     if (parse_number(r + field->offset, field->width) != key) {
       problems.push_back("record " + std::to_string(record) + ": key differs from its expression");
     }
