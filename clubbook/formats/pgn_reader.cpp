@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace cb {
 
@@ -37,20 +38,20 @@ bool is_termination(std::string_view token) {
 
 class PgnReader {
  public:
-  explicit PgnReader(std::string_view text) : text_(text) {}
+  PgnReader(std::string_view text, const std::function<void(PgnGame&)>& take)
+      : text_(text), take_(take) {}
 
-  PgnFile read() {
-    while (file_.problem.empty() && at_ < text_.size()) step();
-    if (file_.problem.empty() && depth_ > 0) fail(variation_line_, "unclosed parenthesis");
-    if (file_.problem.empty() && open_) file_.games.push_back(std::move(game_));
-    if (!file_.problem.empty()) file_.games.clear();
-    return std::move(file_);
+  PgnProblem read() {
+    while (problem_.what.empty() && at_ < text_.size()) step();
+    if (problem_.what.empty() && depth_ > 0) fail(variation_line_, "unclosed parenthesis");
+    if (problem_.what.empty() && open_) take_(game_);
+    return std::move(problem_);
   }
 
  private:
   void fail(long line, const char* what) {
-    file_.problem = what;
-    file_.problem_line = line;
+    problem_.what = what;
+    problem_.line = line;
   }
 
   char peek() const { return text_[at_]; }
@@ -61,14 +62,18 @@ class PgnReader {
   // A game is begun by its first tag or its first movetext token.
   PgnGame& game() {
     if (!open_) {
-      game_ = PgnGame();
+      // made anew in place: the lists keep their room from game to game
       game_.line = line_;
+      game_.tags.clear();
+      game_.unescaped.clear();
+      game_.plies = 0;
+      game_.termination.clear();
       open_ = true;
     }
     return game_;
   }
   void end_game() {
-    file_.games.push_back(std::move(game_));
+    take_(game_);
     open_ = false;
     in_movetext_ = false;
   }
@@ -119,9 +124,12 @@ class PgnReader {
     if (name.empty() || at_ >= text_.size() || peek() != '"') return unclosed();
     ++at_;
     // The value ends at the first quote without a backslash before it, on the same line.
+    std::size_t start = at_;
     std::size_t end = text_.find_first_of("\"\\\n", at_);
     std::string value;
+    bool escaped = false;
     while (end != std::string_view::npos && text_[end] == '\\') {
+      escaped = true;
       value.append(text_.substr(at_, end - at_));
       at_ = end + 1;
       if (at_ < text_.size() && (peek() == '"' || peek() == '\\')) {
@@ -133,12 +141,18 @@ class PgnReader {
       end = text_.find_first_of("\"\\\n", at_);
     }
     if (end == std::string_view::npos || text_[end] == '\n') return unclosed();
-    value.append(text_.substr(at_, end - at_));
+    if (escaped) value.append(text_.substr(at_, end - at_));
+    std::string_view view = text_.substr(start, end - start);
     at_ = end + 1;
     blanks();
     if (at_ >= text_.size() || peek() != ']') return unclosed();
     advance();
-    game().tags.emplace_back(std::string(name), std::move(value));
+    PgnGame& g = game();
+    if (escaped) {
+      g.unescaped.push_back(std::make_unique<std::string>(std::move(value)));
+      view = *g.unescaped.back();
+    }
+    g.tags.emplace_back(name, view);
   }
 
   void comment() {
@@ -184,9 +198,10 @@ class PgnReader {
   }
 
   std::string_view text_;
+  const std::function<void(PgnGame&)>& take_;
   std::size_t at_ = 0;
   long line_ = 1;
-  PgnFile file_;
+  PgnProblem problem_;
   PgnGame game_;
   bool open_ = false;
   bool in_movetext_ = false;
@@ -198,7 +213,7 @@ class PgnReader {
 
 std::string PgnGame::tag(std::string_view name) const {
   for (const auto& [tag_name, value] : tags) {
-    if (tag_name == name) return value;
+    if (tag_name == name) return std::string(value);
   }
   return "";
 }
@@ -210,8 +225,18 @@ bool PgnGame::has_tag(std::string_view name) const {
   return false;
 }
 
+PgnProblem pgn_read_each(std::string_view text, const std::function<void(PgnGame&)>& take) {
+  return PgnReader(text, take).read();
+}
+
 PgnFile pgn_read(std::string_view text) {
-  return PgnReader(text).read();
+  PgnFile file;
+  PgnProblem problem =
+      pgn_read_each(text, [&](PgnGame& game) { file.games.push_back(std::move(game)); });
+  if (!problem.what.empty()) file.games.clear();
+  file.problem = std::move(problem.what);
+  file.problem_line = problem.line;
+  return file;
 }
 
 }  // namespace cb
