@@ -42,8 +42,9 @@ class ExportOutput {
   std::string text_;
 };
 
+// A field's description and its place in the record buffer, found once for every record.
 struct TableField {
-  FieldRef ref;
+  FieldSpan span;
   FieldDescriptor descriptor;
 };
 
@@ -51,13 +52,13 @@ std::vector<TableField> table_fields() {
   std::vector<TableField> fields;
   for (int n = 1; n <= field_count(); ++n) {
     FieldRef ref = field_ref_by_number(n);
-    fields.push_back({ref, field_descriptor(ref)});
+    fields.push_back({field_span(ref), field_descriptor(ref)});
   }
   return fields;
 }
 
 std::string exported(const TableField& f) {
-  return exported_value(f.descriptor, field_stored_chars(f.ref));
+  return exported_value(f.descriptor, span_stored_chars(f.span));
 }
 
 // ---- CSV ----
