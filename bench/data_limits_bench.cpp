@@ -206,7 +206,12 @@ void put_value(const Utf8Table& utf8, const RawField& f, const char* r, std::str
   } else {
     std::size_t end = stored.find_last_not_of(' ');
     for (std::size_t i = 0; end != std::string_view::npos && i <= end; ++i) {
-      *out += utf8.of[static_cast<unsigned char>(stored[i])];
+      auto byte = static_cast<unsigned char>(stored[i]);
+      if (byte >= 0x20 && byte < 0x7F) {
+        *out += stored[i];
+      } else {
+        *out += utf8.of[byte];
+      }
     }
   }
 }
@@ -223,7 +228,8 @@ void plain_csv() {
     for (const RawField& f : t.fields) {
       cell.clear();
       put_value(utf8, f, r, &cell);
-      if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+      auto plain = [](char c) { return c != ',' && c != '"' && c != '\r' && c != '\n'; };
+      if (std::all_of(cell.begin(), cell.end(), plain)) {
         line += cell;
       } else {
         line += '"';
@@ -264,12 +270,15 @@ void plain_json() {
   }
   out.put(t.fields.empty() ? "],\n  \"records\": [" : "\n  ],\n  \"records\": [");
   std::string record, cell;
+  std::vector<std::string> keys;
+  for (const RawField& f : t.fields) keys.push_back("\n      \"" + f.name + "\": ");
   bool first = true;
   t.for_each_record([&](long, const char* r) {
     record = first ? "\n    {" : ",\n    {";
     first = false;
-    for (const RawField& f : t.fields) {
-      record += "\n      \"" + f.name + "\": ";
+    for (std::size_t i = 0; i < t.fields.size(); ++i) {
+      const RawField& f = t.fields[i];
+      record += keys[i];
       cell.clear();
       put_value(utf8, f, r, &cell);
       bool number = f.type == 'N' || f.type == 'F';

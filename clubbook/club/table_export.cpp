@@ -99,11 +99,28 @@ void append_json_string(std::string& out, std::string_view text, bool utf8_text)
     }
   }
   out.append(1, '"');
-  for (char c : text) {
-    if (c == '"' || c == '\\') out.append(1, '\\');
-    out.append(1, c);
+  std::size_t from = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '"' && text[at] != '\\') continue;
+    out.append(text.substr(from, at - from)).append(1, '\\');
+    from = at;
   }
-  out.append(1, '"');
+  out.append(text.substr(from)).append(1, '"');
+}
+
+// The value strtoll gives for text that is an optional minus and at most 18 digits, found
+// without it (most numbers are); false for any other text.
+bool plain_whole_number(std::string_view text, long long* value) {
+  bool negative = !text.empty() && text[0] == '-';
+  std::string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 18) return false;
+  long long whole = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    whole = whole * 10 + (c - '0');
+  }
+  *value = negative ? -whole : whole;
+  return true;
 }
 
 // A number as JSON has it: whole or with its decimals; stored text that is no number (written
@@ -113,11 +130,15 @@ class JsonNumbers {
  public:
   void append(std::string& out, const std::string& text) {
     char* end = nullptr;
+    long long whole = 0;
+    if (plain_whole_number(text, &whole)) {
+      append_whole(out, whole);
+      return;
+    }
     if (text.find('.') == std::string::npos) {
-      long long whole = std::strtoll(text.c_str(), &end, 10);
+      whole = std::strtoll(text.c_str(), &end, 10);
       if (*end == '\0') {
-        char digits[24];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, whole).ptr);
+        append_whole(out, whole);
         return;
       }
     } else {
@@ -138,6 +159,11 @@ class JsonNumbers {
   }
 
  private:
+  static void append_whole(std::string& out, long long whole) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, whole).ptr);
+  }
+
   static constexpr std::size_t kMostKept = 4096;
   std::unordered_map<std::string, std::string> fractions_;
 };
