@@ -178,8 +178,12 @@ void NdxIndex::own_image() {
 
 void NdxIndex::check_tree(long table_records) {
   LeafTally tally;
-  if (tree_is_sound(&tally) && !mapping_cut() &&
-      static_cast<long>(tally.highest_record) <= table_records &&
+  bool sound = tree_is_sound(&tally) && !mapping_cut();
+  // The walk touched every page of a mapped file: they go again (staying in the page cache),
+  // and the blocks a command reads come back as it reads them.
+  if (mapped_ != nullptr)
+    madvise(const_cast<unsigned char*>(mapped_), mapped_length_, MADV_DONTNEED);
+  if (sound && static_cast<long>(tally.highest_record) <= table_records &&
       (header_.unique || tally.entries == static_cast<std::uint64_t>(table_records))) {
     return;
   }
