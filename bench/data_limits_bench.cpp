@@ -590,7 +590,14 @@ void plain_chart() {
     }
     std::string stored(r.data() + date->offset, 8);
     double number = 0;
-    if (r[0] == '*' || cb::date_to_number(stored.c_str(), &number) != 0) continue;
+    if (r[0] == '*') {
+      chart.deleted += 1;
+      continue;
+    }
+    if (cb::date_to_number(stored.c_str(), &number) != 0) {
+      chart.undated += 1;
+      continue;
+    }
     games.push_back({number, parse_number(r.data() + grade->offset, grade->width),
                      parse_number(r.data() + result->offset, result->width)});
   }
@@ -604,6 +611,7 @@ void plain_chart() {
     cb::ChartPoint point;
     point.date = g.date;
     point.score = scored.score;
+    point.outcome = scored.outcome;
     if (cb::grade_printable(tallies)) {
       point.grade = std::strtol(cb::double_to_text(cb::grade_of(tallies), 20, 0), nullptr, 10);
     }
