@@ -12,7 +12,8 @@
 //   chart --player 1            | descend CH2.NDX to the player, read their records, draw the
 //                                 same SVG (with the same SVG writer)
 //
-// The import of club games is timed by its own lines (they write; each run needs a fresh copy).
+// The import of club games has room for its lines here (they write: each run's files are put
+// in place first, untimed, by the line's prepare).
 //
 //   data_limits_bench [--runs N] [--clubbook PATH] [--only LINE] [--keep] [FOLDER | RECORDS]
 //
@@ -37,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -739,19 +741,26 @@ struct Line {
   const char* label;
   const char* name;  // of the limit, and for --only
   std::vector<std::string> ours;
+  // Run untimed before each run of either program: a line that writes (an import) puts fresh
+  // copies of the files in place here.
+  std::function<void()> prepare = [] {};
 };
 
 void measure(const Line& line, const std::string& self) {
   std::vector<std::string> limit = {self, "--limit", line.name};
   int ours_status = 0, limit_status = 0;
+  line.prepare();
   run_process(line.ours, "OURS.OUT", "OURS.ERR", &ours_status);
+  line.prepare();
   run_process(limit, "LIMIT.OUT", "LIMIT.ERR", &limit_status);
   bool same = same_bytes("OURS.OUT", "LIMIT.OUT") && ours_status == limit_status &&
               same_bytes("OURS.ERR", "LIMIT.ERR");
   double output_mb = static_cast<double>(fs::file_size("OURS.OUT")) / 1e6;
   Timing ours, plain;
   for (int i = 0; i < runs; ++i) {
+    line.prepare();
     Timing a = run_process(line.ours, "/dev/null", "/dev/null", nullptr);
+    line.prepare();
     Timing b = run_process(limit, "/dev/null", "/dev/null", nullptr);
     ours.seconds = std::min(ours.seconds, a.seconds);
     ours.peak_mb = std::max(ours.peak_mb, a.peak_mb);
