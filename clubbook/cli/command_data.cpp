@@ -52,14 +52,14 @@ ImportRecords checked_csv(const ImportRequest& request) {
 }
 
 ImportRecords checked_pgn(const ImportRequest& request) {
-  // Each game is made a record as it ends: the games are not kept.
-  PersonalGameRecords records(*request.player, selected_table_fields(), last_game_no);
-  PgnProblem problem = pgn_read_each(request.text, [&](PgnGame& game) { records.add(game); });
-  if (!problem.what.empty()) {
-    std::fprintf(stderr, "%s:%ld: %s\n", request.file.c_str(), problem.line, problem.what.c_str());
+  PgnFile file = pgn_read(request.text);
+  if (!file.problem.empty()) {
+    std::fprintf(stderr, "%s:%ld: %s\n", request.file.c_str(), file.problem_line,
+                 file.problem.c_str());
     return {{}, false};
   }
-  PersonalGames games = records.take();
+  PersonalGames games =
+      personal_games(file.games, *request.player, selected_table_fields(), last_game_no());
   if (!games.problem.empty()) {
     std::fprintf(stderr, "%s: %s\n", request.file.c_str(), games.problem.c_str());
     return {{}, false};

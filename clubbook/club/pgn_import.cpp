@@ -113,56 +113,36 @@ long grade_of_elo(long elo) {
   return std::lround((static_cast<double>(elo) - 700) / 7.5);
 }
 
-PersonalGameRecords::PersonalGameRecords(std::string player, std::vector<FieldDescriptor> fields,
-                                         std::function<long()> last_game_no)
-    : player_(std::move(player)),
-      fields_(std::move(fields)),
-      last_game_no_(std::move(last_game_no)) {}
-
-long PersonalGameRecords::next_game_no() {
-  if (!numbered_) game_no_ = last_game_no_();
-  numbered_ = true;
-  return ++game_no_;
-}
-
-void PersonalGameRecords::add(const PgnGame& game) {
-  if (!out_.problem.empty()) return;
-  Side side = players_side(game, player_);
-  std::string result = game_result(game);
-  if (side.reason.empty() && players_score(result, side.white).empty()) {
-    side.reason = "result " + (result.empty() ? std::string("missing") : result);
-  }
-  if (!side.reason.empty()) {
-    out_.left_out.push_back(
-        {game.line, game.tag("White") + " - " + game.tag("Black"), side.reason});
-    return;
-  }
-  std::map<std::string, std::string> values = record_values(game, side.white, fields_);
-  values["GAME_NO"] = std::to_string(next_game_no());
-  std::string record = " ";
-  for (const FieldDescriptor& f : fields_) {
-    std::string stored, why;
-    if (!stored_value(f, values[f.name], &stored, &why)) {
-      out_.problem = "line " + std::to_string(game.line) + ": " + f.name + ": " + why;
-      out_.records.clear();
-      return;
-    }
-    record += stored;
-  }
-  out_.records.push_back(std::move(record));
-}
-
-PersonalGames PersonalGameRecords::take() {
-  if (!numbered_) last_game_no_();
-  numbered_ = true;
-  return std::move(out_);
-}
-
 PersonalGames personal_games(const std::vector<PgnGame>& games, const std::string& player,
                              const std::vector<FieldDescriptor>& fields, long last_game_no) {
-  PersonalGameRecords records(player, fields, [=] { return last_game_no; });
-  for (const PgnGame& game : games) records.add(game);
-  return records.take();
+  PersonalGames out;
+  long game_no = last_game_no;
+  for (const PgnGame& game : games) {
+    Side side = players_side(game, player);
+    std::string result = game_result(game);
+    if (side.reason.empty() && players_score(result, side.white).empty()) {
+      side.reason = "result " + (result.empty() ? std::string("missing") : result);
+    }
+    if (!side.reason.empty()) {
+      out.left_out.push_back(
+          {game.line, game.tag("White") + " - " + game.tag("Black"), side.reason});
+      continue;
+    }
+    std::map<std::string, std::string> values = record_values(game, side.white, fields);
+    values["GAME_NO"] = std::to_string(++game_no);
+    std::string record = " ";
+    for (const FieldDescriptor& f : fields) {
+      std::string stored, why;
+      if (!stored_value(f, values[f.name], &stored, &why)) {
+        out.problem = "line " + std::to_string(game.line) + ": " + f.name + ": " + why;
+        out.records.clear();
+        return out;
+      }
+      record += stored;
+    }
+    out.records.push_back(std::move(record));
+  }
+  return out;
 }
 
 }  // namespace cb

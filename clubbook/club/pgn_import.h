@@ -3,7 +3,6 @@
 // win, a loss or a draw; the others are left out, each with the reason.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,26 +26,6 @@ struct PersonalGames {
 // The games as records, numbered on from last_game_no in file order.
 PersonalGames personal_games(const std::vector<PgnGame>& games, const std::string& player,
                              const std::vector<FieldDescriptor>& fields, long last_game_no);
-
-// The same, one game at a time as the reader hands them over. The highest game number so far
-// is asked for when a game first needs a number (or at take, when none did).
-class PersonalGameRecords {
- public:
-  PersonalGameRecords(std::string player, std::vector<FieldDescriptor> fields,
-                      std::function<long()> last_game_no);
-  void add(const PgnGame& game);
-  PersonalGames take();
-
- private:
-  long next_game_no();
-
-  std::string player_;
-  std::vector<FieldDescriptor> fields_;
-  std::function<long()> last_game_no_;
-  bool numbered_ = false;
-  long game_no_ = 0;
-  PersonalGames out_;
-};
 
 // The federation's conversion of a rating to a grade, rounded half away from zero.
 long grade_of_elo(long elo);
