@@ -36,6 +36,7 @@ void make_games(const ScratchDir& dir, std::mt19937& random) {
                  {"RESULT", results[random() % 6]}});
     ASSERT_EQ(append_record(), 0);
   }
+  ASSERT_EQ(close_all(), 0);  // a clean close: no change left marked as under way
   store_reset();
 }
 
