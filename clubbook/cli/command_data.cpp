@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "clubbook/cli/chart_svg.h"
+#include "clubbook/cli/command_options.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/csv_import.h"
 #include "clubbook/club/grade_chart.h"
@@ -152,7 +153,7 @@ int run_import(const ImportRequest& request, ProblemCollector& problems) {
 int run_chart(const ChartRequest& request) {
   ChartQuery query;
   query.player = request.player;
-  query.movement = read_report_settings().movement;
+  query.movement = options_in_use().movement;
   query.since = request.since;
   query.until = request.until;
   GradeChart chart = grade_chart(query);

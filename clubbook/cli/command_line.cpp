@@ -20,6 +20,7 @@
 #include "clubbook/club/club_reindex.h"
 #include "clubbook/club/club_session.h"
 #include "clubbook/cli/command_data.h"
+#include "clubbook/cli/command_options.h"
 #include "clubbook/cli/command_problems.h"
 #include "clubbook/cli/grades_output.h"
 #include "clubbook/club/notice.h"
@@ -90,6 +91,7 @@ struct ReportArguments {
 struct GradesArguments {
   std::optional<std::string> since, until;
   std::optional<std::int16_t> movement;
+  int min_games = 0;
   std::string format = "text";
 };
 
@@ -145,6 +147,10 @@ void define_grades(CLI::App& app, GradesArguments& a) {
   grades->add_option("--until", a.until, "Count games up to this date (inclusive)")
       ->option_text("DD/MM/YYYY");
   add_int16(grades, "--movement", a.movement, "Added for a win, taken off for a loss");
+  grades->add_option("--min-games", a.min_games,
+                     "List players with fewer games after the others, marked provisional")
+      ->check(CLI::Range(1, 2147483647))
+      ->option_text("N");
   grades->add_option("--format", a.format, "The list as a table, CSV or JSON")
       ->check(CLI::IsMember(kGradesFormats))
       ->option_text("text|csv|json");
@@ -230,12 +236,21 @@ int close_club(ProblemCollector& problems, int result) {
   return kExitUnusable;
 }
 
+// What the command line gives, else the defaults when there is no options record (else
+// nothing: the report reads the record).
+std::optional<std::int16_t> given_or_default(const std::optional<std::int16_t>& given,
+                                             const ClubOptions& options, std::int16_t value) {
+  if (given || options.from_record) return given;
+  return value;
+}
+
 int run_report(const ReportArguments& a) {
+  ClubOptions options = options_in_use();
   ReportOverrides overrides;
-  overrides.range_start = a.from;
-  overrides.range_end = a.to;
-  overrides.movement = a.movement;
-  overrides.page_length = a.page_length;
+  overrides.range_start = given_or_default(a.from, options, options.range_start);
+  overrides.range_end = given_or_default(a.to, options, options.range_end);
+  overrides.movement = given_or_default(a.movement, options, options.movement);
+  overrides.page_length = given_or_default(a.page_length, options, options.page_length);
   if (a.page_length == 0) overrides.page_breaks = false;
   overrides.device = kDevicePrinter;
   overrides.pause = 0;
@@ -255,9 +270,10 @@ int run_report(const ReportArguments& a) {
 
 int run_grades(const GradesArguments& a) {
   GradesListing listing;
-  listing.query.movement = a.movement ? *a.movement : read_report_settings().movement;
+  listing.query.movement = a.movement ? *a.movement : options_in_use().movement;
   if (a.since) listing.query.since = stored_date_of(*a.since, "--since");
   if (a.until) listing.query.until = stored_date_of(*a.until, "--until");
+  listing.query.min_games = a.min_games;
   listing.players = club_grades(listing.query);
   write_grades(std::cout, listing, kGradesFormats.at(a.format));
   std::cout.flush();
