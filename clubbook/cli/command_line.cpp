@@ -14,20 +14,20 @@
 #include <sstream>
 #include <string>
 
+#include "clubbook/cli/command_data.h"
+#include "clubbook/cli/command_options.h"
+#include "clubbook/cli/command_problems.h"
+#include "clubbook/cli/grades_output.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_check.h"
 #include "clubbook/club/club_grades.h"
 #include "clubbook/club/club_reindex.h"
 #include "clubbook/club/club_session.h"
-#include "clubbook/cli/command_data.h"
-#include "clubbook/cli/command_options.h"
-#include "clubbook/cli/command_problems.h"
-#include "clubbook/cli/grades_output.h"
 #include "clubbook/club/notice.h"
-#include "clubbook/report/report_print.h"
-#include "clubbook/report/report_stream_sink.h"
 #include "clubbook/expr/convert.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/report/report_print.h"
+#include "clubbook/report/report_stream_sink.h"
 #include "clubbook/store/store.h"
 
 namespace cb {
@@ -147,8 +147,9 @@ void define_grades(CLI::App& app, GradesArguments& a) {
   grades->add_option("--until", a.until, "Count games up to this date (inclusive)")
       ->option_text("DD/MM/YYYY");
   add_int16(grades, "--movement", a.movement, "Added for a win, taken off for a loss");
-  grades->add_option("--min-games", a.min_games,
-                     "List players with fewer games after the others, marked provisional")
+  grades
+      ->add_option("--min-games", a.min_games,
+                   "List players with fewer games after the others, marked provisional")
       ->check(CLI::Range(1, 2147483647))
       ->option_text("N");
   grades->add_option("--format", a.format, "The list as a table, CSV or JSON")

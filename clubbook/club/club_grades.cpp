@@ -73,7 +73,7 @@ bool better(const PlayerGrade& a, const PlayerGrade& b) {
 void rank_players(std::vector<PlayerGrade>& list) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     bool tied = i > 0 && list[i].grade == list[i - 1].grade &&
-                 list[i].provisional == list[i - 1].provisional;
+                list[i].provisional == list[i - 1].provisional;
     list[i].rank = tied ? list[i - 1].rank : static_cast<int>(i) + 1;
   }
 }
