@@ -14,20 +14,20 @@
 #include <sstream>
 #include <string>
 
-#include "clubbook/club/chess_tables.h"
-#include "clubbook/club/club_check.h"
-#include "clubbook/club/club_grades.h"
-#include "clubbook/club/club_reindex.h"
-#include "clubbook/club/club_session.h"
+#include "clubbook/cli/command_check.h"
 #include "clubbook/cli/command_data.h"
 #include "clubbook/cli/command_options.h"
 #include "clubbook/cli/command_problems.h"
 #include "clubbook/cli/grades_output.h"
+#include "clubbook/club/chess_tables.h"
+#include "clubbook/club/club_grades.h"
+#include "clubbook/club/club_reindex.h"
+#include "clubbook/club/club_session.h"
 #include "clubbook/club/notice.h"
-#include "clubbook/report/report_print.h"
-#include "clubbook/report/report_stream_sink.h"
 #include "clubbook/expr/convert.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/report/report_print.h"
+#include "clubbook/report/report_stream_sink.h"
 #include "clubbook/store/store.h"
 
 namespace cb {
@@ -95,8 +95,21 @@ struct GradesArguments {
   std::string format = "text";
 };
 
+struct CheckArguments {
+  bool data = false;
+  std::string format = "text";
+};
+
+const std::map<std::string, CheckFormat> kCheckFormats = {
+    {"text", CheckFormat::kText}, {"csv", CheckFormat::kCsv}, {"json", CheckFormat::kJson}};
+
+CheckRequest check_request(const CheckArguments& a) {
+  return {a.data, kCheckFormats.at(a.format)};
+}
+
 struct Arguments {
   std::string directory;
+  CheckArguments check;
   ReportArguments report;
   GradesArguments grades;
   ExportArguments export_table;
@@ -157,6 +170,19 @@ void define_grades(CLI::App& app, GradesArguments& a) {
       ->option_text("text|csv|json");
 }
 
+void define_check(CLI::App& app, CheckArguments& a) {
+  CLI::App* check =
+      app.add_subcommand("check", "Check the tables and index files; changes nothing");
+  check->add_flag("--data", a.data,
+                  "Also the games' data: two names for a player, results other than 1, 0.5 or "
+                  "0, blank grades, results or dates, a game twice, future dates");
+  check
+      ->add_option("--format", a.format,
+                   "Lines on standard error, or CSV or JSON on standard output")
+      ->check(CLI::IsMember(kCheckFormats))
+      ->option_text("text|csv|json");
+}
+
 void define_export(CLI::App& app, ExportArguments& a) {
   CLI::App* command = app.add_subcommand(
       "export", "Write a table's records to standard output, deleted ones included; reads only");
@@ -203,7 +229,7 @@ void define_commands(CLI::App& app, Arguments& a) {
   app.fallthrough();  // -C after the command too
   define_report(app, a.report);
   define_grades(app, a.grades);
-  app.add_subcommand("check", "Check the tables and index files; changes nothing");
+  define_check(app, a.check);
   app.add_subcommand("reindex", "Rebuild the four index files from their tables");
   define_export(app, a.export_table);
   define_import(app, a.import);
@@ -283,12 +309,6 @@ int run_grades(const GradesArguments& a) {
     return kExitUnusable;
   }
   return kExitDone;
-}
-
-int run_check(ProblemCollector& problems) {
-  std::vector<std::string> found = club_check();
-  for (const std::string& line : found) std::fprintf(stderr, "%s\n", line.c_str());
-  return found.empty() && !problems.any() ? kExitDone : kExitUnusable;
 }
 
 int run_reindex() {
@@ -374,7 +394,7 @@ int run_command(const CLI::App& app, const Arguments& a) {
   int result = kExitDone;
   if (command == "report") result = run_report(a.report);
   if (command == "grades") result = run_grades(a.grades);
-  if (command == "check") result = run_check(problems);
+  if (command == "check") result = run_check(check_request(a.check), problems);
   if (command == "reindex") result = run_reindex();
   if (command == "export") {
     result = run_export(kTables.at(a.export_table.table), kExportFormats.at(a.export_table.format));
