@@ -14,20 +14,20 @@
 #include <sstream>
 #include <string>
 
+#include "clubbook/club/chess_tables.h"
+#include "clubbook/club/club_grades.h"
+#include "clubbook/club/club_reindex.h"
+#include "clubbook/club/club_session.h"
 #include "clubbook/cli/command_check.h"
 #include "clubbook/cli/command_data.h"
 #include "clubbook/cli/command_options.h"
 #include "clubbook/cli/command_problems.h"
 #include "clubbook/cli/grades_output.h"
-#include "clubbook/club/chess_tables.h"
-#include "clubbook/club/club_grades.h"
-#include "clubbook/club/club_reindex.h"
-#include "clubbook/club/club_session.h"
 #include "clubbook/club/notice.h"
-#include "clubbook/expr/convert.h"
-#include "clubbook/platform/platform.h"
 #include "clubbook/report/report_print.h"
 #include "clubbook/report/report_stream_sink.h"
+#include "clubbook/expr/convert.h"
+#include "clubbook/platform/platform.h"
 #include "clubbook/store/store.h"
 
 namespace cb {
