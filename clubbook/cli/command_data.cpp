@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "clubbook/cli/chart_svg.h"
+#include "clubbook/cli/command_backups.h"
 #include "clubbook/cli/command_options.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/csv_import.h"
@@ -86,6 +87,7 @@ bool an_index_failed(const ProblemCollector& problems) {
 
 int appended(const ImportRequest& request, const std::vector<std::string>& records,
              ProblemCollector& problems) {
+  if (!import_backed_up(request)) return kExitFailed;
   const std::string table = table_name();
   long before = record_count();
   int result = append_records(records);

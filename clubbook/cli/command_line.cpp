@@ -14,10 +14,12 @@
 #include <sstream>
 #include <string>
 
+#include "clubbook/club/backups.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_grades.h"
 #include "clubbook/club/club_reindex.h"
 #include "clubbook/club/club_session.h"
+#include "clubbook/cli/command_backups.h"
 #include "clubbook/cli/command_check.h"
 #include "clubbook/cli/command_data.h"
 #include "clubbook/cli/command_options.h"
@@ -231,6 +233,12 @@ void define_commands(CLI::App& app, Arguments& a) {
   define_grades(app, a.grades);
   define_check(app, a.check);
   app.add_subcommand("reindex", "Rebuild the four index files from their tables");
+  app.add_subcommand("pack",
+                     "Remove the deleted records for good and rebuild the indexes (a backup is "
+                     "kept first)");
+  app.add_subcommand("undo",
+                     "Put back the tables as they were before the last import or pack, when "
+                     "nothing has changed them since");
   define_export(app, a.export_table);
   define_import(app, a.import);
   define_chart(app, a.chart);
@@ -368,10 +376,10 @@ ChartRequest chart_request(const ChartArguments& a) {
   return request;
 }
 
-// Whether the command opens the tables for reading only (only reindex and an import that
-// adds records write).
+// Whether the command opens the tables for reading only (only reindex, pack, undo and an
+// import that adds records write).
 bool reads_only(const std::string& command, const Arguments& a) {
-  if (command == "reindex") return false;
+  if (command == "reindex" || command == "pack" || command == "undo") return false;
   if (command == "import") return a.import.dry_run;
   return true;
 }
@@ -390,7 +398,9 @@ int run_command(const CLI::App& app, const Arguments& a) {
   club_session_start();  // the window table installs the error window as the reporter
   ProblemCollector problems;
   if (reads_only(command, a)) store_open_for_reading_only();
-  if (int opened = open_club(problems, command == "reindex"); opened != kExitDone) return opened;
+  // The commands that put the indexes right (or the files back) take damaged indexes.
+  bool mends = command == "reindex" || command == "pack" || command == "undo";
+  if (int opened = open_club(problems, mends); opened != kExitDone) return opened;
   int result = kExitDone;
   if (command == "report") result = run_report(a.report);
   if (command == "grades") result = run_grades(a.grades);
@@ -401,7 +411,11 @@ int run_command(const CLI::App& app, const Arguments& a) {
   }
   if (command == "import") result = run_import(*import, problems);
   if (command == "chart") result = run_chart(chart);
-  return close_club(problems, result);
+  if (command == "pack") result = run_pack(problems);
+  if (command == "undo") result = run_undo();
+  result = close_club(problems, result);
+  backup_seal();  // the files as this run left them, now that they are closed
+  return result;
 }
 
 // The word standing where a command should be, when it is none of the commands.

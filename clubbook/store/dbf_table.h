@@ -54,6 +54,10 @@ class DbfTable {
   // Opens and checks a table file. Reports 120, 200 or 260 (with display_name) and returns
   // null on failure.
   static std::unique_ptr<DbfTable> open(const std::string& path, const std::string& display_name);
+  // open of a file opened already (a packed table put in place, keeping its lock); null file
+  // reports 120.
+  static std::unique_ptr<DbfTable> open_file(std::unique_ptr<File> file,
+                                             const std::string& display_name);
 
   const std::string& name() const { return name_; }
   File& file() { return *file_; }
