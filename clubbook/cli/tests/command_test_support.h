@@ -17,7 +17,8 @@ struct ProgramRun {
 
 ProgramRun run_clubbook(const std::vector<std::string>& arguments);
 
-// Every file of a folder with its bytes, to show that a command changed none.
+// Every file of a folder and of its folders (as "backup/NAME/CHESS2.DBF") with its bytes, each
+// folder as "(folder)", to show that a command changed none.
 std::map<std::string, std::string> folder_bytes(const std::string& folder);
 
 }  // namespace cb::test
