@@ -42,7 +42,7 @@ constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "Usage: clubbook [-C DIR] COMMAND [OPTIONS]\n"
     "Commands: report KIND, grades, check, reindex, export TABLE, import TABLE FILE,\n"
-    "chart --player N. 'clubbook --help' and 'clubbook COMMAND --help' tell more.\n";
+    "chart --player N, pack, undo. 'clubbook --help' and 'clubbook COMMAND --help' tell more.\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
