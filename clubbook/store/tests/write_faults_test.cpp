@@ -108,6 +108,12 @@ const Operation kOperations[] = {
     {"flush_table", open_club_with_pending_blocks, [] { return flush_table(-1); }},
     {"close_all", open_club_with_pending_blocks, [] { return close_all(); }},
     {"append_records", open_club, [] { return append_records(new_game_images()); }, true},
+    {"pack_table",
+     [](const ScratchDir& dir) {
+       open_club(dir);
+       for (long record : {5, 7, 20}) ASSERT_EQ(delete_record(record), 0);
+     },
+     [] { return pack_table() == 3 ? 0 : -1; }},
 };
 
 // A table file cut into its parts.
@@ -393,7 +399,8 @@ std::vector<std::string> index_files_unhurt(const Operation& operation) {
 TEST_P(WriteFaults, DyingAtEveryChangeLeavesFilesTheNextStartReadsTruly) {
   const Operation& operation = GetParam();
   TableImage done = run_unhurt(operation);
-  const bool whole_files = std::string(operation.name) == "reindex";
+  const bool whole_files =
+      std::string(operation.name) == "reindex" || std::string(operation.name) == "pack_table";
   const std::vector<std::string> new_indexes = index_files_unhurt(operation);
   bool died = true;
   for (int point = 0; died; ++point) {
