@@ -271,6 +271,16 @@ std::string listed(const std::vector<std::string>& names) {
   return text;
 }
 
+// Whether a name in a backup's record is one of the club's seven files, in the folder itself:
+// undo writes nowhere else, whatever the record says.
+bool club_file_name(const std::string& name) {
+  static const char* const kClubFiles[] = {"CHESS1.DBF", "CHESS2.DBF", "CHESS3.DBF", "CH1.NDX",
+                                           "CH2.NDX",    "CH3.NDX",    "CH4.NDX"};
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return std::find(std::begin(kClubFiles), std::end(kClubFiles), upper) != std::end(kClubFiles);
+}
+
 // A backup file about to go back: where it goes, and the new file that will be renamed there.
 struct Restore {
   std::string name;
@@ -339,6 +349,7 @@ void backup_seal() {
   if (!record) return;
   // Each file is held while its state is taken, so that no program writes it meanwhile.
   std::vector<std::unique_ptr<File>> held;
+  bool unchanged = true;
   for (Json& file : (*record)["files"]) {
     std::string path = resolve_file_name(file["name"].get<std::string>(), "").path;
     held.push_back(File::open(path));
@@ -346,6 +357,13 @@ void backup_seal() {
     std::optional<Digest> left = digest_of(path);
     if (!left) return;
     file["left"] = json_of(*left);
+    unchanged = unchanged && digest_from(file["copied"]) == left;
+  }
+  if (unchanged) {
+    // The run changed nothing (an import of no rows, one cut back): nothing to undo.
+    std::error_code error;
+    fs::remove_all(folder, error);
+    return;
   }
   write_record(folder, *record);
 }
@@ -367,6 +385,10 @@ UndoOutcome undo_newest_backup() {
       return {false, folder + ": " + command +
                          " did not finish, so what it left is not known: nothing restored (the "
                          "copies are in that folder)"};
+    }
+    if (!club_file_name(name)) {
+      return {false, folder + "/" + kRecordName + ": " + name +
+                         " is none of the club's files: nothing restored"};
     }
     std::string target = resolve_file_name(name, "").path;
     std::optional<Digest> now = digest_of(target);

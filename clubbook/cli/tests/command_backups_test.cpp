@@ -314,3 +314,38 @@ TEST_F(CommandBackupsTest, UndoOfARunThatDidNotFinishIsRefused) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// A run that changed nothing (an import of no rows) leaves no backup to undo.
+TEST_F(CommandBackupsTest, ARunThatChangedNothingLeavesNoBackup) {
+  auto before = folder_bytes(dir_.path());
+  ProgramRun import = clubbook({"import", "club", csv("empty.csv", "PLAYER,NAME\n")});
+  EXPECT_EQ(import.exit_code, 0) << import.err;
+  EXPECT_EQ(import.out, "CHESS2.DBF: 0 records added\n");
+  EXPECT_EQ(backups(), std::vector<std::string>{});
+  EXPECT_EQ(tables(), before);
+}
+
+// Undo writes only the club's own files in its folder, whatever a backup's record names.
+TEST_F(CommandBackupsTest, ABackupNamingAnotherFileIsNotRestored) {
+  ASSERT_EQ(clubbook({"import", "club", csv("june.csv", kTwoGames)}).exit_code, 0);
+  const std::string folder = "backup/" + backups().at(0);
+  std::string record_path = dir_.path() + "/" + folder + "/backup.json";
+  std::ifstream in(record_path);
+  std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  record.replace(record.find("\"CH3.NDX\""), 9, "\"../CH3.NDX\"");
+  std::ofstream(record_path, std::ios::binary | std::ios::trunc) << record;
+  auto before = folder_bytes(dir_.path());
+  ProgramRun undo = clubbook({"undo"});
+  EXPECT_EQ(undo.exit_code, 1);
+  EXPECT_EQ(undo.err,
+            "clubbook: " + folder +
+                "/backup.json: ../CH3.NDX is none of the club's files: nothing restored\n");
+  EXPECT_EQ(folder_bytes(dir_.path()), before);
+}
+
+}  // namespace
+}  // namespace cb::test
