@@ -50,55 +50,86 @@ std::string today_stored() {
   return text;
 }
 
-std::vector<Finding> findings_of(const CheckRequest& request) {
-  std::vector<Finding> findings;
-  for (const std::string& line : club_check()) findings.push_back(index_finding(line));
-  if (!request.data) return findings;
-  for (const DataFinding& d : club_data_check(today_stored())) {
-    findings.push_back({d.file, d.record, d.problem, data_finding_line(d)});
+// The findings written as they come, in the form asked for: each line on standard error, or
+// CSV rows, or the JSON document (as nlohmann's dump with an indent of 2 lays it out) on
+// standard output.
+class FindingsOut {
+ public:
+  explicit FindingsOut(CheckFormat format) : format_(format) {
+    if (format_ == CheckFormat::kCsv) std::cout << "file,record,problem\n";
   }
-  return findings;
-}
 
-void write_csv(const std::vector<Finding>& findings) {
-  std::cout << "file,record,problem\n";
-  for (const Finding& f : findings) {
-    std::cout << csv_field(f.file) << ',' << (f.record ? std::to_string(*f.record) : "") << ','
-              << csv_field(f.problem) << '\n';
+  void add(const Finding& f) {
+    ++count_;
+    switch (format_) {
+      case CheckFormat::kText:
+        // Standard error writes every call at once: the lines go in blocks.
+        lines_ += f.line + '\n';
+        if (lines_.size() >= kLinesBlock) write_lines();
+        break;
+      case CheckFormat::kCsv:
+        std::cout << csv_field(f.file) << ',' << (f.record ? std::to_string(*f.record) : "") << ','
+                  << csv_field(f.problem) << '\n';
+        break;
+      case CheckFormat::kJson:
+        std::cout << (count_ == 1 ? "{\n  \"findings\": [\n" : ",\n") << indented(json_of(f));
+        break;
+    }
   }
-}
 
-void write_json(const std::vector<Finding>& findings) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const Finding& f : findings) {
+  void finish() {
+    write_lines();
+    if (format_ != CheckFormat::kJson) return;
+    std::cout << (count_ == 0 ? "{\n  \"findings\": []\n}\n" : "\n  ]\n}\n");
+  }
+
+  long count() const { return count_; }
+
+ private:
+  static std::string json_of(const Finding& f) {
     nlohmann::ordered_json record = nullptr;
     if (f.record) record = *f.record;
-    list.push_back({{"file", f.file}, {"record", record}, {"problem", f.problem}});
+    return nlohmann::ordered_json{{"file", f.file}, {"record", record}, {"problem", f.problem}}
+        .dump(2);
   }
-  std::cout << nlohmann::ordered_json{{"findings", list}}.dump(2) << '\n';
-}
+  // Each line of an object set in by the 4 blanks of an element of the findings.
+  static std::string indented(const std::string& text) {
+    std::string out = "    ";
+    for (char c : text) {
+      out += c;
+      if (c == '\n') out += "    ";
+    }
+    return out;
+  }
+
+  void write_lines() {
+    std::fwrite(lines_.data(), 1, lines_.size(), stderr);
+    lines_.clear();
+  }
+
+  static constexpr std::size_t kLinesBlock = 65536;
+  CheckFormat format_;
+  long count_ = 0;
+  std::string lines_;
+};
 
 }  // namespace
 
 int run_check(const CheckRequest& request, ProblemCollector& problems) {
-  std::vector<Finding> findings = findings_of(request);
-  switch (request.format) {
-    case CheckFormat::kText:
-      for (const Finding& f : findings) std::fprintf(stderr, "%s\n", f.line.c_str());
-      break;
-    case CheckFormat::kCsv:
-      write_csv(findings);
-      break;
-    case CheckFormat::kJson:
-      write_json(findings);
-      break;
+  FindingsOut out(request.format);
+  for (const std::string& line : club_check()) out.add(index_finding(line));
+  if (request.data) {
+    club_data_check(today_stored(), [&out](const DataFinding& d) {
+      out.add({d.file, d.record, d.problem, data_finding_line(d)});
+    });
   }
+  out.finish();
   std::cout.flush();
   if (!std::cout) {
     std::fprintf(stderr, "clubbook: standard output: cannot be written\n");
     return 1;
   }
-  return findings.empty() && !problems.any() ? 0 : 1;
+  return out.count() == 0 && !problems.any() ? 0 : 1;
 }
 
 }  // namespace cb

@@ -6,6 +6,7 @@
 // right. Reads only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +19,12 @@ struct DataFinding {
   std::string problem;  // "RESULT 2 is not 1, 0.5 or 0"; UTF-8
 };
 
-// The findings of both games tables that chess_tables() holds open, table by table in record
-// order, each record's in field order. today is the stored date (CCYYMMDD) after which a date
-// lies in the future.
-std::vector<DataFinding> club_data_check(std::string_view today);
+using DataFindingSink = std::function<void(const DataFinding&)>;
+
+// Gives found() the findings of both games tables that chess_tables() holds open, as they are
+// found: table by table in record order, each record's in field order. today is the stored
+// date (CCYYMMDD) after which a date lies in the future.
+void club_data_check(std::string_view today, const DataFindingSink& found);
 
 // "CHESS2.DBF: record 151: RESULT 2 is not 1, 0.5 or 0"
 std::string data_finding_line(const DataFinding& finding);
