@@ -62,7 +62,7 @@ class CommandBackupsTest : public ::testing::Test {
   }
   // The club's files without the backups.
   std::map<std::string, std::string> tables() const {
-    std::map<std::string, std::string> files = folder_bytes(dir_.path());
+    std::map<std::string, std::string> files = tree_bytes(dir_.path());
     std::erase_if(files, [](const auto& f) { return f.first.rfind("backup", 0) == 0; });
     return files;
   }
@@ -83,7 +83,7 @@ class CommandBackupsTest : public ::testing::Test {
 };
 
 TEST_F(CommandBackupsTest, AnImportKeepsItsTableAndUndoPutsItBackByteForByte) {
-  auto before = folder_bytes(dir_.path());
+  auto before = tree_bytes(dir_.path());
   std::string games = csv("june.csv", kTwoGames);
   ProgramRun import = clubbook({"import", "club", games});
   ASSERT_EQ(import.exit_code, 0) << import.err;
@@ -91,7 +91,7 @@ TEST_F(CommandBackupsTest, AnImportKeepsItsTableAndUndoPutsItBackByteForByte) {
   std::vector<std::string> made = backups();
   ASSERT_EQ(made.size(), 1u);
   const std::string folder = "backup/" + made[0];
-  auto after = folder_bytes(dir_.path());
+  auto after = tree_bytes(dir_.path());
   // The copies are the files as they were before the import.
   for (const char* name : {"CHESS2.DBF", "CH2.NDX", "CH3.NDX"}) {
     EXPECT_EQ(after.at(folder + "/" + name), before.at(name)) << name;
@@ -107,12 +107,12 @@ TEST_F(CommandBackupsTest, AnImportKeepsItsTableAndUndoPutsItBackByteForByte) {
   EXPECT_EQ(tables(), before);
   EXPECT_EQ(backups(), std::vector<std::string>{});
 
-  auto undone = folder_bytes(dir_.path());
+  auto undone = tree_bytes(dir_.path());
   ProgramRun again = clubbook({"undo"});
   EXPECT_EQ(again.exit_code, 1);
   EXPECT_EQ(again.out, "");
   EXPECT_EQ(again.err, "clubbook: no backup to undo (backup/ holds none)\n");
-  EXPECT_EQ(folder_bytes(dir_.path()), undone);
+  EXPECT_EQ(tree_bytes(dir_.path()), undone);
 }
 
 TEST_F(CommandBackupsTest, UndoRefusesWhenAFileChangedSinceNamingItAndChangesNothing) {
@@ -126,14 +126,14 @@ TEST_F(CommandBackupsTest, UndoRefusesWhenAFileChangedSinceNamingItAndChangesNot
   for (const Change& change : {Change{"CH3.NDX", "x"}, Change{"CHESS2.DBF", "\x1a"}}) {
     std::string path = dir_.path() + "/" + change.file;
     std::ofstream(path, std::ios::binary | std::ios::app) << change.bytes;
-    auto before = folder_bytes(dir_.path());
+    auto before = tree_bytes(dir_.path());
     ProgramRun undo = clubbook({"undo"});
     EXPECT_EQ(undo.exit_code, 1) << change.file;
     EXPECT_EQ(undo.out, "");
     EXPECT_EQ(undo.err, std::string("clubbook: ") + change.file +
                             " has changed since import club " + games + " (" + folder +
                             "): nothing restored\n");
-    EXPECT_EQ(folder_bytes(dir_.path()), before) << change.file;
+    EXPECT_EQ(tree_bytes(dir_.path()), before) << change.file;
     fs::resize_file(path, fs::file_size(path) - 1);
   }
   EXPECT_EQ(clubbook({"undo"}).exit_code, 0);
@@ -205,7 +205,7 @@ TEST_F(CommandBackupsTest, ARunInASecondTakenAlreadyGetsAFolderOfItsOwn) {
 
 TEST_F(CommandBackupsTest, PackListsWhatItRemovesRebuildsTheIndexesAndUndoesByteForByte) {
   delete_club_games({3, 150});
-  auto before = folder_bytes(dir_.path());
+  auto before = tree_bytes(dir_.path());
   ProgramRun pack = clubbook({"pack"});
   ASSERT_EQ(pack.exit_code, 0) << pack.err;
   EXPECT_EQ(pack.err, "");
@@ -233,11 +233,11 @@ TEST_F(CommandBackupsTest, PackListsWhatItRemovesRebuildsTheIndexesAndUndoesByte
 }
 
 TEST_F(CommandBackupsTest, PackWithNoDeletedRecordChangesNothing) {
-  auto before = folder_bytes(dir_.path());
+  auto before = tree_bytes(dir_.path());
   ProgramRun pack = clubbook({"pack"});
   EXPECT_EQ(pack.exit_code, 0) << pack.err;
   EXPECT_EQ(pack.out, "nothing to pack: no table holds a deleted record\n");
-  EXPECT_EQ(folder_bytes(dir_.path()), before);
+  EXPECT_EQ(tree_bytes(dir_.path()), before);
 }
 
 // Files copied from a DOS disk keep their lower-case names, in the backup and when put back.
@@ -248,10 +248,10 @@ TEST_F(CommandBackupsTest, FilesNamedInLowerCaseKeepTheirNames) {
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     fs::rename(dir_.path() + "/" + name, dir_.path() + "/" + lower);
   }
-  auto before = folder_bytes(dir_.path());
+  auto before = tree_bytes(dir_.path());
   ASSERT_EQ(clubbook({"import", "club", csv("june.csv", kTwoGames)}).exit_code, 0);
   const std::string folder = "backup/" + backups().at(0);
-  auto after = folder_bytes(dir_.path());
+  auto after = tree_bytes(dir_.path());
   EXPECT_EQ(after.at(folder + "/chess2.dbf"), before.at("chess2.dbf"));
   ProgramRun undo = clubbook({"undo"});
   EXPECT_EQ(undo.exit_code, 0) << undo.err;
@@ -267,7 +267,7 @@ TEST_F(CommandBackupsTest, TablesHeldByARunningClubbookAreNeitherPackedNorPutBac
   club_open();  // this process holds the tables' locks, as the running program does
   fs::current_path(previous);
   ASSERT_GE(chess_tables().chess2, 0);
-  auto before = folder_bytes(dir_.path());
+  auto before = tree_bytes(dir_.path());
   for (const char* command : {"pack", "undo"}) {
     ProgramRun run = clubbook({command});
     EXPECT_EQ(run.exit_code, 1) << command;
@@ -277,7 +277,7 @@ TEST_F(CommandBackupsTest, TablesHeldByARunningClubbookAreNeitherPackedNorPutBac
         << command;
     EXPECT_EQ(run.out, "") << command;
   }
-  EXPECT_EQ(folder_bytes(dir_.path()), before);
+  EXPECT_EQ(tree_bytes(dir_.path()), before);
 }
 
 // A run stopped part way (kill -9) never recorded the files as it left them: undo cannot tell
@@ -303,13 +303,13 @@ TEST_F(CommandBackupsTest, UndoOfARunThatDidNotFinishIsRefused) {
   unfinished += record.substr(at);
   ASSERT_EQ(unfinished.find("left"), std::string::npos) << unfinished;
   std::ofstream(record_path, std::ios::binary | std::ios::trunc) << unfinished;
-  auto before = folder_bytes(dir_.path());
+  auto before = tree_bytes(dir_.path());
   ProgramRun undo = clubbook({"undo"});
   EXPECT_EQ(undo.exit_code, 1);
   EXPECT_EQ(undo.err, "clubbook: " + folder + ": import club " + games +
                           " did not finish, so what it left is not known: nothing restored (the "
                           "copies are in that folder)\n");
-  EXPECT_EQ(folder_bytes(dir_.path()), before);
+  EXPECT_EQ(tree_bytes(dir_.path()), before);
 }
 
 }  // namespace
@@ -320,7 +320,7 @@ namespace {
 
 // A run that changed nothing (an import of no rows) leaves no backup to undo.
 TEST_F(CommandBackupsTest, ARunThatChangedNothingLeavesNoBackup) {
-  auto before = folder_bytes(dir_.path());
+  auto before = tree_bytes(dir_.path());
   ProgramRun import = clubbook({"import", "club", csv("empty.csv", "PLAYER,NAME\n")});
   EXPECT_EQ(import.exit_code, 0) << import.err;
   EXPECT_EQ(import.out, "CHESS2.DBF: 0 records added\n");
@@ -338,13 +338,13 @@ TEST_F(CommandBackupsTest, ABackupNamingAnotherFileIsNotRestored) {
   in.close();
   record.replace(record.find("\"CH3.NDX\""), 9, "\"../CH3.NDX\"");
   std::ofstream(record_path, std::ios::binary | std::ios::trunc) << record;
-  auto before = folder_bytes(dir_.path());
+  auto before = tree_bytes(dir_.path());
   ProgramRun undo = clubbook({"undo"});
   EXPECT_EQ(undo.exit_code, 1);
   EXPECT_EQ(undo.err,
             "clubbook: " + folder +
                 "/backup.json: ../CH3.NDX is none of the club's files: nothing restored\n");
-  EXPECT_EQ(folder_bytes(dir_.path()), before);
+  EXPECT_EQ(tree_bytes(dir_.path()), before);
 }
 
 }  // namespace

@@ -127,12 +127,12 @@ class CommandDataCheckTest : public ::testing::Test {
 };
 
 TEST_F(CommandDataCheckTest, EveryFaultIsOneExactLineAndTheFilesStayAsTheyWere) {
-  auto before = folder_bytes(dir_.path());
+  auto before = tree_bytes(dir_.path());
   ProgramRun run = clubbook({"check", "--data"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, expected_lines());
-  EXPECT_EQ(folder_bytes(dir_.path()), before);
+  EXPECT_EQ(tree_bytes(dir_.path()), before);
 }
 
 TEST_F(CommandDataCheckTest, WithoutDataTheIndexCheckAloneFindsNothing) {

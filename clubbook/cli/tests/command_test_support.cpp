@@ -71,6 +71,14 @@ ProgramRun run_clubbook(const std::vector<std::string>& arguments) {
 
 std::map<std::string, std::string> folder_bytes(const std::string& folder) {
   std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = whole_file(entry.path().string());
+  }
+  return files;
+}
+
+std::map<std::string, std::string> tree_bytes(const std::string& folder) {
+  std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     std::string name = std::filesystem::relative(entry.path(), folder).string();
     files[name] = entry.is_directory() ? "(folder)" : whole_file(entry.path().string());
