@@ -274,6 +274,10 @@ TEST_F(CommandLineTest, WithNoOptionsRecordTheUkDefaultsAreUsedAndSaid) {
   EXPECT_NE(report.out.find("From Player No    1 To Player No  999"), std::string::npos);
   ProgramRun range = clubbook({"report", "club-summary", "--from", "3", "--to", "3"});
   EXPECT_NE(range.out.find("From Player No    3 To Player No    3"), std::string::npos);
+
+  ProgramRun ratings = clubbook({"ratings"});
+  EXPECT_EQ(ratings.exit_code, 0) << ratings.err;
+  EXPECT_EQ(ratings.err.substr(0, notice.size()), notice);
 }
 
 TEST_F(CommandLineTest, TheFolderMayBeNamedBeforeOrAfterTheCommand) {
