@@ -190,9 +190,8 @@ std::string second_now() {
 }
 
 // A new folder of its own for this run's backup ("" with errno set when none can be made).
-std::string reserve_folder(bool* made_parent) {
-  *made_parent = ::mkdir(kBackupFolder, 0777) == 0;
-  if (!*made_parent && errno != EEXIST) return "";
+std::string reserve_folder() {
+  if (::mkdir(kBackupFolder, 0777) != 0 && errno != EEXIST) return "";
   const std::string second = std::string(kBackupFolder) + "/" + second_now();
   for (long n = 1; n < 1000; ++n) {
     std::string folder = n == 1 ? second : second + "-" + std::to_string(n);
@@ -241,10 +240,12 @@ std::string base_name(const std::string& path) {
   return fs::path(path).filename().string();
 }
 
-void remove_backup(const std::string& folder, bool made_parent) {
+// Removes a backup, and the backups' folder with it when that holds no other: the club's
+// folder is then as it was before the first backup.
+void remove_backup(const std::string& folder) {
   std::error_code error;
   fs::remove_all(folder, error);
-  if (made_parent) ::rmdir(kBackupFolder);
+  ::rmdir(kBackupFolder);  // only when empty
 }
 
 void keep_newest() {
@@ -307,8 +308,7 @@ bool prepared(const std::string& folder, Restore& r, std::string* problem) {
 
 BackupResult backup_tables(const std::vector<int>& tables, const std::string& command) {
   BackupResult result;
-  bool made_parent = false;
-  std::string folder = reserve_folder(&made_parent);
+  std::string folder = reserve_folder();
   if (folder.empty()) {
     result.problem = std::string(kBackupFolder) + ": cannot be made (" + why(errno) + ")";
     return result;
@@ -321,14 +321,14 @@ BackupResult backup_tables(const std::vector<int>& tables, const std::string& co
     std::optional<Digest> digest = copy ? copy_into(path, *copy) : std::nullopt;
     if (!digest) {
       result.problem = folder + "/" + name + ": cannot be written (" + why(errno) + ")";
-      remove_backup(folder, made_parent);
+      remove_backup(folder);
       return result;
     }
     files.push_back({{"name", name}, {"copied", json_of(*digest)}});
   }
   if (!write_record(folder, {{"command", command}, {"files", files}})) {
     result.problem = folder + "/" + kRecordName + ": cannot be written (" + why(errno) + ")";
-    remove_backup(folder, made_parent);
+    remove_backup(folder);
     return result;
   }
   keep_newest();
@@ -361,8 +361,7 @@ void backup_seal() {
   }
   if (unchanged) {
     // The run changed nothing (an import of no rows, one cut back): nothing to undo.
-    std::error_code error;
-    fs::remove_all(folder, error);
+    remove_backup(folder);
     return;
   }
   write_record(folder, *record);
@@ -415,8 +414,7 @@ UndoOutcome undo_newest_backup() {
                          ": cannot be put back: run 'clubbook undo' again to restore the rest"};
     }
   }
-  std::error_code error;
-  fs::remove_all(folder, error);
+  remove_backup(folder);
   return {true, listed(names) + " restored as they were before " + command + " (" + folder + ")"};
 }
 

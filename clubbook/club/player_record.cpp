@@ -67,12 +67,11 @@ std::vector<PlayerGameLine> lines_in_date_order(const PlayerGames& player, doubl
     if (line.colour == Colour::kUnknown) line.opponent = game.white + " - " + game.black;
     lines.push_back(std::move(line));
   }
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const PlayerGameLine& a, const PlayerGameLine& b) {
-                     if (a.game.date_number.has_value() != b.game.date_number.has_value())
-                       return a.game.date_number.has_value();
-                     return a.game.date_number && *a.game.date_number < *b.game.date_number;
-                   });
+  std::stable_sort(lines.begin(), lines.end(), [](const PlayerGameLine& a, const PlayerGameLine& b) {
+    if (a.game.date_number.has_value() != b.game.date_number.has_value())
+      return a.game.date_number.has_value();
+    return a.game.date_number && *a.game.date_number < *b.game.date_number;
+  });
   GradeTallies tallies;
   for (PlayerGameLine& line : lines) {
     add_game(tallies, line.scored);

@@ -43,9 +43,8 @@ struct OpponentLine {
 };
 
 struct PlayerRecord {
-  // In date order (one day's games in table order), undated last.
-  std::vector<PlayerGameLine> lines;
-  std::vector<SeasonLine> seasons;      // dated games only, oldest first
+  std::vector<PlayerGameLine> lines;      // in date order (one day's games in table order), undated last
+  std::vector<SeasonLine> seasons;  // dated games only, oldest first
   std::vector<OpponentLine> opponents;  // by name
   int undated = 0;
 };
