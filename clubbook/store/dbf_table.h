@@ -72,6 +72,9 @@ class DbfTable {
   int header_length() const { return header_length_; }
   long record_count() const;
   bool changed() const { return changed_; }
+  // After a cut back to the records the file held before any change of this run: the file is
+  // as it was, and its date of last update stays (close_all dates only changed tables).
+  void forget_changes() { changed_ = false; }
 
   // Record n (from 1) into out (record_length bytes). Reports 140 with "Record: n"; a damaged
   // record (see above) fails too, reported only when it is the first the table met.
