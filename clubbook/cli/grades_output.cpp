@@ -60,7 +60,7 @@ void write_csv(std::ostream& out, const GradesListing& listing) {
   out << "rank,player,name,games,won,lost,drawn,errors,grade,rating\n";
   for (const PlayerGrade& p : listing.players) {
     const GradeTallies& t = p.tallies;
-    out << p.rank << ',' << p.player << ',' << csv_field(display_name(p.name)) << ','
+    out << p.rank << ',' << p.player << ',' << csv_text_cell(display_name(p.name)) << ','
         << count(t.games) << ',' << count(t.won) << ',' << count(t.lost) << ',' << count(t.drawn)
         << ',' << count(t.errors) << ',' << number_or_empty(p.grade) << ','
         << number_or_empty(p.rating) << '\n';

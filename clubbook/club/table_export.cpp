@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "clubbook/formats/csv_text.h"
 #include "clubbook/club/field_values.h"
+#include "clubbook/formats/csv_text.h"
 #include "clubbook/store/store.h"
 
 namespace cb {
@@ -34,7 +34,8 @@ void write_csv_header(std::ostream& out, const std::vector<TableField>& fields) 
 
 void write_csv_record(std::ostream& out, const std::vector<TableField>& fields) {
   for (const TableField& f : fields) {
-    out << csv_field(exported_value(f.descriptor, field_stored_chars(f.ref))) << ',';
+    std::string text = exported_value(f.descriptor, field_stored_chars(f.ref));
+    out << (f.descriptor.type == 'C' ? csv_text_cell(text) : csv_field(text)) << ',';
   }
   out << (is_deleted() ? "1" : "") << '\n';
 }

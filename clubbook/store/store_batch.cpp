@@ -44,4 +44,13 @@ int append_records(const std::vector<std::string>& records) {
   return 0;
 }
 
+int cut_back_records(long count) {
+  TableState* t = store_state().current();
+  if (t == nullptr) {
+    report_error(240, {});
+    return kAppendNotUndone;
+  }
+  return cut_back(*t, count);
+}
+
 }  // namespace cb
