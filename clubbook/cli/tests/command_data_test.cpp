@@ -402,6 +402,173 @@ TEST_F(CommandDataTest, ImportAppendsInFileOrderAndKeepsEveryIndex) {
   EXPECT_NE(grades.out.find("3,Dot é,1,0,0,1,0,140,"), std::string::npos) << grades.out;
 }
 
+// A folder holding a copy of the empty files of spare/.
+void copy_spare_files(const std::string& folder) {
+  std::string spare = std::filesystem::path(EXAMPLE_DATA_DIR).parent_path().string() + "/spare";
+  for (const auto& entry : std::filesystem::directory_iterator(spare)) {
+    std::filesystem::copy_file(entry.path(), folder + "/" + entry.path().filename().string());
+  }
+}
+
+// One season's games as a spreadsheet saves them in the UK (semicolons, code page 1252, day
+// first with two-digit years, CR LF) and in the US (commas, UTF-8 with a byte-order mark,
+// month first without leading zeros): the same records either way, and the US file read day
+// first is refused with the option that reads it.
+TEST_F(CommandDataTest, SpreadsheetSeasonSavedInUkAndUsForm) {
+  write_file(scratch("uk.csv"),
+             "PLAYER;NAME;DATE;EVENT;GRADE;RESULT\r\n"
+             "1;Ren\xE9 Roux;04/09/20;League;140;1\r\n"
+             "3;Zo\xEB Ashby;15/09/20;League;120;0.5\r\n"
+             "3;Zo\xEB Ashby;02/10/20;Cup;135;0\r\n"
+             "1;Ren\xE9 Roux;13/10/20;Cup;150;0.5\r\n");
+  write_file(scratch("us.csv"),
+             "\xEF\xBB\xBFPLAYER,NAME,DATE,EVENT,GRADE,RESULT\n"
+             "1,René Roux,9/4/2020,League,140,1\n"
+             "3,Zoë Ashby,9/15/2020,League,120,0.5\n"
+             "3,Zoë Ashby,10/2/2020,Cup,135,0\n"
+             "1,René Roux,10/13/2020,Cup,150,0.5\n");
+  ScratchDirectory us_club;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    if (entry.path().extension() != ".csv")
+      std::filesystem::copy_file(entry.path(),
+                                 us_club.path() + "/" + entry.path().filename().string());
+  }
+  auto before = folder_bytes(us_club.path());
+  ProgramRun day_first = run_clubbook({"-C", us_club.path(), "import", "club", scratch("us.csv")});
+  EXPECT_EQ(day_first.exit_code, 1);
+  std::string us = scratch("us.csv");
+  EXPECT_EQ(day_first.err,
+            us +
+                ":3: DATE: not a date (DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD): 9/15/2020 (it is a "
+                "date with --date-order mdy)\n" +
+                us +
+                ":5: DATE: not a date (DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD): 10/13/2020 (it is "
+                "a date with --date-order mdy)\n");
+  EXPECT_EQ(folder_bytes(us_club.path()), before);
+
+  ProgramRun uk = clubbook({"import", "club", scratch("uk.csv"), "--encoding", "cp1252"});
+  EXPECT_EQ(uk.exit_code, 0) << uk.err;
+  EXPECT_EQ(uk.out, "CHESS2.DBF: 4 records added\n");
+  ProgramRun us_run = run_clubbook(
+      {"-C", us_club.path(), "import", "club", scratch("us.csv"), "--date-order", "mdy"});
+  EXPECT_EQ(us_run.exit_code, 0) << us_run.err;
+  std::string season = std::string(kClubCsv) +
+                       "1,René Roux,4,2020-09-04,League,,,140,1.0,,,\n"
+                       "3,Zoë Ashby,1,2020-09-15,League,,,120,0.5,,,\n"
+                       "3,Zoë Ashby,2,2020-10-02,Cup,,,135,0.0,,,\n"
+                       "1,René Roux,5,2020-10-13,Cup,,,150,0.5,,,\n";
+  EXPECT_EQ(clubbook({"export", "club"}).out, season);
+  EXPECT_EQ(run_clubbook({"-C", us_club.path(), "export", "club"}).out, season);
+  EXPECT_EQ(clubbook({"check"}).exit_code, 0);
+}
+
+// The JSON that export writes imports again (with the same checks), record for record.
+TEST_F(CommandDataTest, ExportedJsonImportsBack) {
+  ScratchDirectory empty;
+  copy_spare_files(empty.path());
+  for (const char* table : {"club", "personal"}) {
+    std::string json = scratch(std::string(table) + ".json");
+    write_file(json, clubbook({"export", table, "--format", "json"}).out);
+    auto before = folder_bytes(empty.path());
+    ProgramRun checked = run_clubbook({"-C", empty.path(), "import", table, json});
+    EXPECT_EQ(checked.exit_code, 1) << table;  // the test club holds blank grades and dates
+    EXPECT_EQ(folder_bytes(empty.path()), before);
+    ProgramRun taken =
+        run_clubbook({"-C", empty.path(), "import", table, json, "--allow-input-errors"});
+    EXPECT_EQ(taken.exit_code, 0) << taken.err;
+    EXPECT_EQ(run_clubbook({"-C", empty.path(), "export", table}).out,
+              clubbook({"export", table}).out);
+  }
+  ProgramRun club = run_clubbook(
+      {"-C", empty.path(), "import", "personal", scratch("personal.json"), "--allow-input-errors"});
+  EXPECT_EQ(club.exit_code, 1);
+  EXPECT_EQ(club.err, scratch("personal.json") +
+                          ":60: the same game is already in CHESS3.DBF as record 1\n" +
+                          scratch("personal.json") +
+                          ":72: the same game is already in CHESS3.DBF as record 2\n");
+  write_file(scratch("broken.json"), "{\"records\": [\n  {\"GAME_NO\": 1,\n  \"DATE\": \x1b}\n]}");
+  ProgramRun broken = clubbook({"import", "personal", scratch("broken.json")});
+  EXPECT_EQ(broken.exit_code, 1);
+  EXPECT_EQ(broken.err.substr(0, scratch("broken.json").size() + 14),
+            scratch("broken.json") + ":3: not JSON: ")
+      << broken.err;
+  EXPECT_EQ(broken.err.find('\x1b'), std::string::npos);
+}
+
+// Character cells a spreadsheet would run as formulas are written with a leading "'" (in the
+// grading list too); numbers are never touched; the import takes the guard away again.
+TEST_F(CommandDataTest, FormulaCellsAreGuardedAndRoundTripByteForByte) {
+  write_file(scratch("formula.csv"),
+             "PLAYER,NAME,DATE,GRADE,RESULT,NOTES,EVENT\n"
+             "5,=HYPERLINK(x),2020-01-01,-40,1,-resigned,@home\n");
+  ProgramRun run = clubbook({"import", "club", scratch("formula.csv")});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string exported = clubbook({"export", "club"}).out;
+  EXPECT_NE(exported.find("\n5,'=HYPERLINK(x),1,2020-01-01,'@home,,,-40,1.0,,'-resigned,\n"),
+            std::string::npos)
+      << exported;
+  EXPECT_NE(clubbook({"grades", "--format", "csv"}).out.find(",5,'=HYPERLINK(x),1,1,0,0,0,10,"),
+            std::string::npos);
+  ScratchDirectory empty;
+  copy_spare_files(empty.path());
+  write_file(scratch("all.csv"), exported);
+  ProgramRun again = run_clubbook(
+      {"-C", empty.path(), "import", "club", scratch("all.csv"), "--allow-input-errors"});
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(run_clubbook({"-C", empty.path(), "export", "club"}).out, exported);
+  EXPECT_EQ(record_bytes(empty.path() + "/CHESS2.DBF"), record_bytes(scratch("CHESS2.DBF")));
+}
+
+// A PGN file: the player is the options record's name when no --player is given, found word by
+// word; a game whose opponent has no usable Elo is refused as a blank grade; letters code page
+// 437 lacks lose their accents; text from the file is shown safe; a second import finds every
+// game already there.
+TEST_F(CommandDataTest, PgnGamesThatWouldScoreWrongAreRefused) {
+  std::string file = scratch("online.pgn");
+  write_file(file,
+             "[Event \"Blitz\"]\n[Date \"2020.05.01\"]\n[White \"Retary, Sec\"]\n"
+             "[Black \"\xC5\x81ukasz \xC5\x90sz\"]\n[Result \"1-0\"]\n[BlackElo \"1850\"]\n\n"
+             "1. e4 1-0\n\n"
+             "[Event \"Online\"]\n[Date \"2020.05.02\"]\n[White \"Kowalczyk, Zo\xC3\xAB\"]\n"
+             "[Black \"SecRetary\"]\n[Result \"0-1\"]\n[WhiteElo \"?\"]\n\n1. d4 0-1\n\n"
+             "[Event \"\x1b[2JOdd\"]\n[White \"Somebody\"]\n[Black \"Else\x1b]0;t\x07\"]\n"
+             "[Result \"1-0\"]\n\n1. c4 1-0\n");
+  std::string left_out = "1 game left out:\n  " + file +
+                         ":19: Somebody - Else\\x1b]0;t\\x07: \"Sec Retary\" on neither side\n";
+  auto before = folder_bytes(dir_.path());
+  ProgramRun refused = clubbook({"import", "personal", file});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err,
+            file + ":10: GRADE: blank: the opponent's Elo is not a rating (WhiteElo \"?\")\n");
+  EXPECT_EQ(
+      refused.out,
+      left_out + file +
+          ": 2 letters that code page 437 lacks written without the accent (Ł as L, Ő as O)\n");
+  EXPECT_EQ(folder_bytes(dir_.path()), before);
+
+  ProgramRun taken = clubbook({"import", "personal", file, "--allow-input-errors"});
+  EXPECT_EQ(taken.exit_code, 0) << taken.err;
+  EXPECT_EQ(taken.out,
+            left_out + file +
+                ": 2 letters that code page 437 lacks written without the accent (Ł as L, Ő as "
+                "O)\nCHESS3.DBF: 2 records added\n");
+  EXPECT_EQ(clubbook({"export", "personal"}).out,
+            "GAME_NO,DATE,EVENT,WHITE,BLACK,GRADE,RESULT,MOVES,NOTES,deleted\n"
+            "7,1991-03-14,County,,,,1.0,,,\n"
+            "3,,,,,,0.5,,,\n"
+            "8,2020-05-01,Blitz,\"Retary, Sec\",Lukasz Osz,153,1.0,1,,\n"
+            "9,2020-05-02,Online,\"Kowalczyk, Z\",SecRetary,,1.0,1,,\n");
+  before = folder_bytes(dir_.path());
+  ProgramRun again = clubbook({"import", "personal", file, "--allow-input-errors"});
+  EXPECT_EQ(again.exit_code, 1);
+  EXPECT_EQ(again.err, file + ":1: the same game is already in CHESS3.DBF as record 3\n" + file +
+                           ":10: the same game is already in CHESS3.DBF as record 4\n");
+  EXPECT_EQ(folder_bytes(dir_.path()), before);
+  ProgramRun allowed =
+      clubbook({"import", "personal", file, "--allow-input-errors", "--allow-duplicates"});
+  EXPECT_EQ(allowed.exit_code, 0) << allowed.err;
+}
+
 TEST_F(CommandDataTest, TablesHeldByARunningClubbookTakeNoImport) {
   write_file(scratch("new.csv"), "PLAYER,NAME\n4,Held\n");
   club_open();  // this process holds the tables' locks, as the running program does
