@@ -176,19 +176,22 @@ void define_export(CLI::App& app, ExportArguments& a) {
       ->option_text("csv|json");
 }
 
-constexpr const char* kImportHelp =
-    "Add records from a CSV file, from the JSON of 'export --format json' (FILE.json), or a "
-    "player's games from a PGN file (FILE.pgn). Every row is checked first, and nothing is "
-    "added when one is refused: a result other than 1, 0.5 or 0; a blank player, result, grade "
-    "or date; a date before 1900 or after the end of next year; another name than the table's "
-    "for the player; a game the table or the file already holds. A blank GAME_NO is numbered "
-    "on. PGN: a game is the player's when every word of NAME is a word of its White or Black "
-    "tag (any letter case and order, commas and dots aside; a one-letter word matches a word it "
-    "begins; or NAME's words written together are one word of the tag), so \"merriman\", "
-    "\"Alex Merriman\" and \"A. Merriman\" all find \"Merriman, Alex\"";
+constexpr const char* kImportRules =
+    "Every row is checked before anything is added, and nothing is added when one is\n"
+    "refused: a result other than 1, 0.5 or 0; a blank player, result, grade or date; a date\n"
+    "before 1900 or after the end of next year; another name than the table's for the player;\n"
+    "a game the table or the file already holds. A blank GAME_NO is given the next number.\n"
+    "PGN: a game is the player's when every word of NAME is a word of its White or Black tag,\n"
+    "in any letter case and order, commas and dots aside, a one-letter word matching any word\n"
+    "it begins, or when NAME's words written together are one word of the tag: \"merriman\",\n"
+    "\"Alex Merriman\" and \"A. Merriman\" all find \"Merriman, Alex\"; \"Alex Merriman\" finds\n"
+    "\"AlexMerriman\". A game whose opponent has no Elo is refused as a blank grade.";
 
 void define_import(CLI::App& app, ImportArguments& a) {
-  CLI::App* command = app.add_subcommand("import", kImportHelp);
+  CLI::App* command = app.add_subcommand(
+      "import", "Add records from a CSV file, the JSON of an export (.json), or a player's games "
+                "from a PGN file (.pgn)");
+  command->footer(kImportRules);
   command->add_option("TABLE", a.table, "club or personal (PGN: personal)")
       ->required()
       ->check(CLI::IsMember(kImportTables))

@@ -299,8 +299,7 @@ bool ImportChecks::check(ReadRecord& record) {
 }
 
 void ImportChecks::finish() {
-  std::stable_sort(file_games_.begin(), file_games_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(file_games_.begin(), file_games_.end());  // by digest, then by line
   std::vector<std::pair<long, long>> repeats;  // line, the first line of the same game
   for (std::size_t first = 0, at = 1; first < file_games_.size(); first = at++) {
     for (; at < file_games_.size() && file_games_[at].first == file_games_[first].first; ++at)

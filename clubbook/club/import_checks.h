@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -68,7 +69,7 @@ class ImportChecks {
   std::vector<Place> key_;
   std::map<long, std::pair<std::string, long>> file_names_;  // player: name, line
   std::map<long, long> last_game_no_;
-  std::vector<std::pair<std::uint64_t, long>> file_games_;  // key digest, line
+  std::deque<std::pair<std::uint64_t, long>> file_games_;  // key digest, line (no doubling peak)
 };
 
 }  // namespace cb
