@@ -15,13 +15,16 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "clubbook/cli/command_data.h"
 #include "clubbook/cli/command_problems.h"
 #include "clubbook/cli/grades_output.h"
+#include "clubbook/cli/ratings_output.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_check.h"
 #include "clubbook/club/club_grades.h"
+#include "clubbook/club/club_ratings.h"
 #include "clubbook/club/club_reindex.h"
 #include "clubbook/club/club_session.h"
 #include "clubbook/club/notice.h"
@@ -41,8 +44,9 @@ constexpr int kExitUnusable = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "Usage: clubbook [-C DIR] COMMAND [OPTIONS]\n"
-    "Commands: report KIND, grades, check, reindex, export TABLE, import TABLE FILE,\n"
-    "chart --player N. 'clubbook --help' and 'clubbook COMMAND --help' tell more.\n";
+    "Commands: report KIND, grades, ratings, check, reindex, export TABLE,\n"
+    "import TABLE FILE, chart --player N.\n"
+    "'clubbook --help' and 'clubbook COMMAND --help' tell more.\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -56,6 +60,12 @@ const std::map<std::string, ReportKind> kReportKinds = {
 
 const std::map<std::string, GradesFormat> kGradesFormats = {
     {"text", GradesFormat::kText}, {"csv", GradesFormat::kCsv}, {"json", GradesFormat::kJson}};
+
+const std::map<std::string, RatingsFormat> kRatingsFormats = {
+    {"text", RatingsFormat::kText}, {"csv", RatingsFormat::kCsv}, {"json", RatingsFormat::kJson}};
+
+const std::map<std::string, OpponentScale> kOpponentScales = {{"grade", OpponentScale::kGrade},
+                                                              {"rating", OpponentScale::kRating}};
 
 const std::map<std::string, ChessTable> kTables = {{"options", ChessTable::kOptions},
                                                    {"club", ChessTable::kClub},
@@ -107,10 +117,21 @@ struct GradesArguments {
   std::string format = "text";
 };
 
+struct RatingsArguments {
+  std::optional<std::string> start, until;
+  std::string scale = "grade";
+  std::vector<int> juniors;
+  int dummy = 1800;
+  bool no_cap = false;
+  bool latest = false;
+  std::string format = "text";
+};
+
 struct Arguments {
   std::string directory;
   ReportArguments report;
   GradesArguments grades;
+  RatingsArguments ratings;
   ExportArguments export_table;
   ImportArguments import;
   ChartArguments chart;
@@ -161,6 +182,30 @@ void define_grades(CLI::App& app, GradesArguments& a) {
   add_int16(grades, "--movement", a.movement, "Added for a win, taken off for a loss");
   grades->add_option("--format", a.format, "The list as a table, CSV or JSON")
       ->check(CLI::IsMember(kGradesFormats))
+      ->option_text("text|csv|json");
+}
+
+void define_ratings(CLI::App& app, RatingsArguments& a) {
+  CLI::App* ratings = app.add_subcommand(
+      "ratings", "Each player's rating month by month (K and P methods), from the club's games");
+  ratings->add_option("--start", a.start, "Rate the months from this date on (01/07/2020)")
+      ->option_text("DD/MM/YYYY");
+  ratings->add_option("--until", a.until, "Rate games up to this date (inclusive)")
+      ->option_text("DD/MM/YYYY");
+  ratings->add_option("--opponent-scale", a.scale, "GRADE holds grades (the default) or ratings")
+      ->check(CLI::IsMember(kOpponentScales))
+      ->option_text("grade|rating");
+  ratings->add_option("--junior", a.juniors, "Players rated with k = 40")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 999))
+      ->option_text("N[,N...]");
+  ratings->add_option("--dummy", a.dummy, "The new player's dummy opponent (1800)")
+      ->check(CLI::Range(0, 9999))
+      ->option_text("R");
+  ratings->add_flag("--no-cap", a.no_cap, "Do not cap the rating difference at 400");
+  ratings->add_flag("--latest", a.latest, "Each player's latest rating, best first");
+  ratings->add_option("--format", a.format, "The list as a table, CSV or JSON")
+      ->check(CLI::IsMember(kRatingsFormats))
       ->option_text("text|csv|json");
 }
 
@@ -242,6 +287,7 @@ void define_commands(CLI::App& app, Arguments& a) {
   app.fallthrough();  // -C after the command too
   define_report(app, a.report);
   define_grades(app, a.grades);
+  define_ratings(app, a.ratings);
   app.add_subcommand("check", "Check the tables and index files; changes nothing");
   app.add_subcommand("reindex", "Rebuild the four index files from their tables");
   define_export(app, a.export_table);
@@ -307,6 +353,40 @@ int run_grades(const GradesArguments& a) {
   listing.players = club_grades(listing.query);
   write_grades(std::cout, listing, kGradesFormats.at(a.format));
   std::cout.flush();
+  if (!std::cout) {
+    std::fprintf(stderr, "clubbook: standard output: cannot be written\n");
+    return kExitUnusable;
+  }
+  return kExitDone;
+}
+
+// The ratings asked for, checked before any file is opened: a usage error touches nothing.
+RatingsQuery ratings_query(const RatingsArguments& a) {
+  RatingsQuery query;
+  if (a.start) query.start = stored_date_of(*a.start, "--start");
+  if (a.until) query.until = stored_date_of(*a.until, "--until");
+  if (query.until && *query.until < query.start) {
+    throw UsageError("--until " + *a.until + " is before the start, " +
+                     date_format(query.start.c_str(), "DD/MM/CCYY"));
+  }
+  query.scale = kOpponentScales.at(a.scale);
+  query.juniors.insert(a.juniors.begin(), a.juniors.end());
+  query.dummy = a.dummy;
+  query.cap = !a.no_cap;
+  return query;
+}
+
+int run_ratings(const RatingsArguments& a, RatingsQuery query) {
+  RatingsListing listing;
+  query.movement = read_report_settings().movement;
+  listing.query = query;
+  listing.ratings = club_ratings(listing.query);
+  listing.latest = a.latest;
+  write_ratings(std::cout, listing, kRatingsFormats.at(a.format));
+  std::cout.flush();
+  if (std::string line = left_out_line(listing.ratings.left_out); !line.empty()) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
   if (!std::cout) {
     std::fprintf(stderr, "clubbook: standard output: cannot be written\n");
     return kExitUnusable;
@@ -407,6 +487,8 @@ bool reads_only(const std::string& command, const Arguments& a) {
 int run_command(const CLI::App& app, const Arguments& a) {
   std::string command = app.get_subcommands().front()->get_name();
   if (command == "grades") check_dates(a.grades.since, a.grades.until);
+  RatingsQuery ratings;
+  if (command == "ratings") ratings = ratings_query(a.ratings);
   ChartRequest chart;
   if (command == "chart") chart = chart_request(a.chart);
   std::optional<ImportRequest> import;
@@ -422,6 +504,7 @@ int run_command(const CLI::App& app, const Arguments& a) {
   int result = kExitDone;
   if (command == "report") result = run_report(a.report);
   if (command == "grades") result = run_grades(a.grades);
+  if (command == "ratings") result = run_ratings(a.ratings, ratings);
   if (command == "check") result = run_check(problems);
   if (command == "reindex") result = run_reindex();
   if (command == "export") {
