@@ -101,9 +101,9 @@ void write_csv(std::ostream& out, const RatingsListing& listing) {
   if (listing.latest) {
     out << "rank,player,name,rating,games,last_month,partial\n";
     for (const LatestRating& l : latest_ratings(listing.ratings)) {
-      out << l.rank << ',' << l.player << ',' << csv_text_cell(display_name(l.name)) << ',' << l.rating
-          << ',' << l.games << ',' << (l.last_month ? iso_date(*l.last_month) : "") << ','
-          << (l.partial ? "1" : "") << '\n';
+      out << l.rank << ',' << l.player << ',' << csv_text_cell(display_name(l.name)) << ','
+          << l.rating << ',' << l.games << ',' << (l.last_month ? iso_date(*l.last_month) : "")
+          << ',' << (l.partial ? "1" : "") << '\n';
     }
     return;
   }
