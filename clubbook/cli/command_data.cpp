@@ -91,12 +91,13 @@ int appended(const ImportRequest& request, const ImportWriting& writing,
     result = append_records(records);
     return result == 0;
   });
-  if (result == 0 && (written.stopped || written.problems > 0)) {
+  bool changed = result == 0 && (written.stopped || written.problems > 0);
+  if (changed) {
     std::fprintf(stderr, "%s: changed since it was checked\n", shown_text(request.file).c_str());
-    result = cut_back_records(before);
-  } else if (result == -1) {
-    result = cut_back_records(before);  // the chunks before the one that failed
+    result = -1;
   }
+  // The chunks added before the one that failed (or before the file was found changed).
+  if (result == -1 && record_count() > before) result = cut_back_records(before);
   bool indexes_behind = an_index_failed(problems);
   problems.print_and_clear();
   if (result == 0) {

@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "clubbook/club/field_values.h"
+#include "clubbook/club/import_checks.h"
+#include "clubbook/club/import_rows.h"
 #include "clubbook/club/pgn_import.h"
 #include "clubbook/formats/csv_text.h"
 #include "clubbook/formats/pgn_reader.h"
@@ -319,6 +321,66 @@ TEST(FieldValues, LettersWithoutTheirAccents) {
   EXPECT_EQ(folded.kinds[0], std::make_pair(std::string("\xC5\x81"), std::string("L")));
   EXPECT_FALSE(stored_value(name, "\xE2\x82\xAC", &stored, &problem, reading));
   EXPECT_EQ(problem, "character U+20AC (\xE2\x82\xAC) is not in code page 437");
+}
+
+std::vector<FieldDescriptor> game_fields() {
+  return {field("PLAYER", 'N', 3), field("NAME", 'C', 15), field("GAME_NO", 'N', 3),
+          field("DATE", 'D', 8),   field("GRADE", 'N', 4), field("RESULT", 'N', 3, 1)};
+}
+
+std::string season_text(int rows, int changed_row = -1) {
+  std::string text = "PLAYER,NAME,DATE,GRADE,RESULT\n";
+  for (int i = 0; i < rows; ++i) {
+    text += std::to_string(1 + i % 90) + ",P" + std::to_string(1 + i % 90) + ",1990-" +
+            (i % 2 ? "09-" : "10-") + std::to_string(10 + i % 19) + "," +
+            std::to_string(100 + i % 97 + (i == changed_row ? 1 : 0)) + ",1\n";
+  }
+  return text;
+}
+
+// The sound records go to the writer in chunks; a second reading hands on only the chunks whose
+// digests match the first reading's, and stops at the first that does not.
+TEST(ImportReading, ChunksGoOnOnlyAsTheyWereChecked) {
+  std::vector<FieldDescriptor> fields = game_fields();
+  TableFacts facts;
+  facts.table = "CHESS2.DBF";
+  facts.club = true;
+  ImportSettings settings;
+  settings.this_year = 2027;
+  settings.duplicates_allowed = true;
+  int rows = static_cast<int>(kImportChunkRecords) + 5;
+  std::vector<std::uint64_t> digests;
+  std::vector<std::size_t> chunks;
+  auto read = [&](const std::string& text, bool match) {
+    chunks.clear();
+    ImportReading reading{fields,
+                          facts,
+                          settings,
+                          [](const RowProblem& p) { ADD_FAILURE() << p.what; },
+                          [&](const std::vector<std::string>& records) {
+                            chunks.push_back(records.size());
+                            return true;
+                          },
+                          &digests,
+                          match};
+    std::stringbuf in{text};
+    return read_import(in, reading);
+  };
+  ImportOutcome first = read(season_text(rows), false);
+  EXPECT_EQ(first.records, rows);
+  EXPECT_FALSE(first.stopped);
+  EXPECT_EQ(chunks, (std::vector<std::size_t>{kImportChunkRecords, 5}));
+  EXPECT_EQ(digests.size(), 2u);
+  ImportOutcome same = read(season_text(rows), true);
+  EXPECT_FALSE(same.stopped);
+  EXPECT_EQ(chunks, (std::vector<std::size_t>{kImportChunkRecords, 5}));
+  ImportOutcome changed = read(season_text(rows, rows - 2), true);
+  EXPECT_TRUE(changed.stopped);
+  EXPECT_EQ(chunks, (std::vector<std::size_t>{kImportChunkRecords}));
+  ImportOutcome longer = read(season_text(rows) + "1,P1,1991-01-01,100,1\n", true);
+  EXPECT_TRUE(longer.stopped);
+  ImportOutcome shorter = read(season_text(static_cast<int>(kImportChunkRecords)), true);
+  EXPECT_TRUE(shorter.stopped);
 }
 
 struct PgnCase {
