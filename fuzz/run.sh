@@ -43,7 +43,7 @@ done
 cmake -S "$root" -B "$build" -G Ninja -DCLUBBOOK_FUZZ=ON -DCLUBBOOK_WERROR=ON \
   -DCLUBBOOK_DIRS="clubbook/platform;clubbook/expr;clubbook/store;clubbook/ui;clubbook/formats;clubbook/club;clubbook/report;clubbook/cli;clubbook/app;clubbook/testing;fuzz" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fsized-deallocation" \
   >/dev/null
 # shellcheck disable=SC2046
 cmake --build "$build" --target $(printf 'cb_%s_fuzz ' "${targets[@]}") >/dev/null

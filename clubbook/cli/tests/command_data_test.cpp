@@ -305,6 +305,7 @@ TEST_F(CommandDataTest, EveryBadRowIsReportedAndNothingIsAdded) {
              "3,Good Row,02/13/1990,150,1,,\n"
              "3,Good Row,1990-09-05,\x1b[2J,1,,\n"
              "3,Good Row,1990-09-05,150,1,\x1b]0;owned\x07,\n"
+             "3,Good Row,\x1b[5m,150,1,,\n"
              "3,\"Two\nlines\",,,1.0,1,\"fine, too\"\n"
              "3,Never,\"closed\n");
   write_file(scratch("header.csv"), "PLAYER,FOO,NAME,name,\x1b[31mX\n1,x,y,z,\n");
@@ -340,8 +341,9 @@ TEST_F(CommandDataTest, EveryBadRowIsReportedAndNothingIsAdded) {
       "with --date-order mdy)",
       ":23: GRADE: not a number: \\x1b[2J",
       ":24: deleted: 1 or empty, not \\x1b]0;owned\\x07",
-      ":25: NAME: character U+000A is not in code page 437",
-      ":27: DATE: quote not closed",
+      ":25: DATE: not a date (DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD): \\x1b[5m",
+      ":26: NAME: character U+000A is not in code page 437",
+      ":28: DATE: quote not closed",
       ":13: the same game is already above, as line 2 of this file",
   };
   std::string expected;
