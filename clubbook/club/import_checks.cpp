@@ -84,12 +84,27 @@ bool has_field(const std::vector<FieldDescriptor>& fields, const char* name) {
                      [&](const FieldDescriptor& f) { return std::strcmp(f.name, name) == 0; });
 }
 
-// The key of the selected table's current record.
-GameKey record_key(const std::vector<const char*>& names) {
-  GameKey key;
+// The key fields of the selected table, looked up once.
+struct KeyFields {
+  std::vector<FieldRef> refs;
+  std::vector<bool> numbers;
+};
+
+KeyFields key_fields(const std::vector<const char*>& names) {
+  KeyFields key;
   for (const char* name : names) {
     FieldRef ref = field_ref(name);
-    key.add(field_stored_chars(ref), is_number(field_type(ref)));
+    key.refs.push_back(ref);
+    key.numbers.push_back(is_number(field_type(ref)));
+  }
+  return key;
+}
+
+// The key of the selected table's current record.
+GameKey record_key(const KeyFields& fields) {
+  GameKey key;
+  for (std::size_t i = 0; i < fields.refs.size(); ++i) {
+    key.add(field_stored_chars(fields.refs[i]), fields.numbers[i]);
   }
   return key;
 }
@@ -105,12 +120,13 @@ TableFacts table_facts(const std::vector<FieldDescriptor>& fields) {
   TableFacts facts;
   facts.table = table_name();
   facts.club = has_field(fields, "PLAYER");
-  std::vector<const char*> names = key_names(facts.club);
+  KeyFields key = key_fields(key_names(facts.club));
   FieldRef player = facts.club ? field_ref("PLAYER") : FieldRef();
   FieldRef name = facts.club ? field_ref("NAME") : FieldRef();
   FieldRef game_no = field_ref("GAME_NO");
   std::map<long, bool> named_by_deleted;
   long count = record_count();
+  facts.games.reserve(static_cast<std::size_t>(count));
   for (long n = 1; n <= count; ++n) {
     if (go_record(n) != 0) continue;  // the store has reported it
     bool deleted = is_deleted() != 0;
@@ -121,7 +137,7 @@ TableFacts table_facts(const std::vector<FieldDescriptor>& fields) {
       facts.names[number] = std::string(field_stored_chars(name));
       named_by_deleted[number] = deleted;
     }
-    if (!deleted) facts.games.emplace_back(record_key(names).digest(), n);
+    if (!deleted) facts.games.emplace_back(record_key(key).digest(), n);
   }
   std::sort(facts.games.begin(), facts.games.end());
   return facts;
@@ -267,9 +283,9 @@ bool ImportChecks::duplicate_in_table(const ReadRecord& record, const std::strin
                                       std::uint64_t digest) {
   auto first = std::lower_bound(facts_.games.begin(), facts_.games.end(),
                                 std::pair<std::uint64_t, long>(digest, 0));
-  std::vector<const char*> names = key_names(facts_.club);
+  KeyFields fields = key_fields(key_names(facts_.club));
   for (auto at = first; at != facts_.games.end() && at->first == digest; ++at) {
-    if (go_record(at->second) != 0 || record_key(names).text() != key) continue;
+    if (go_record(at->second) != 0 || record_key(fields).text() != key) continue;
     problems_({record.line, "",
                "the same game is already in " + facts_.table + " as record " +
                    std::to_string(at->second)});
@@ -300,7 +316,7 @@ bool ImportChecks::check(ReadRecord& record) {
 
 void ImportChecks::finish() {
   std::sort(file_games_.begin(), file_games_.end());  // by digest, then by line
-  std::vector<std::pair<long, long>> repeats;  // line, the first line of the same game
+  std::vector<std::pair<long, long>> repeats;         // line, the first line of the same game
   for (std::size_t first = 0, at = 1; first < file_games_.size(); first = at++) {
     for (; at < file_games_.size() && file_games_[at].first == file_games_[first].first; ++at)
       repeats.emplace_back(file_games_[at].second, file_games_[first].second);
