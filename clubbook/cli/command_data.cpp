@@ -56,10 +56,13 @@ void report_reading(const ImportRequest& request, const ImportOutcome& read) {
                 plural(read.empty_rows, "row").c_str());
   }
   if (read.folded.count > 0) {
+    constexpr std::size_t kKindsShown = 8;
     std::string kinds;
-    for (const auto& [letter, written] : read.folded.kinds) {
+    for (std::size_t i = 0; i < read.folded.kinds.size() && i < kKindsShown; ++i) {
+      const auto& [letter, written] = read.folded.kinds[i];
       kinds += (kinds.empty() ? "" : ", ") + letter + " as " + written;
     }
+    if (read.folded.kinds.size() > kKindsShown) kinds += ", ...";
     std::printf("%s: %s that code page 437 lacks written without the accent (%s)\n",
                 shown_text(request.file).c_str(), plural(read.folded.count, "letter").c_str(),
                 kinds.c_str());
