@@ -7,6 +7,7 @@
 #include <streambuf>
 #include <string>
 
+#include "clubbook/cli/chart_svg.h"
 #include "clubbook/cli/command_problems.h"
 #include "clubbook/club/import_rows.h"
 #include "clubbook/club/table_export.h"
@@ -32,6 +33,7 @@ int run_import(ImportRequest& request, ProblemCollector& problems);
 struct ChartRequest {
   int player = 0;
   std::optional<std::string> since, until;  // stored dates
+  ChartAxis axis = ChartAxis::kDate;
 };
 int run_chart(const ChartRequest& request);
 

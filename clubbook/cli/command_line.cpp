@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "clubbook/cli/chart_svg.h"
 #include "clubbook/cli/command_data.h"
 #include "clubbook/cli/command_problems.h"
 #include "clubbook/cli/grades_output.h"
+#include "clubbook/cli/publish_site.h"
 #include "clubbook/cli/ratings_output.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_check.h"
@@ -45,7 +47,7 @@ constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "Usage: clubbook [-C DIR] COMMAND [OPTIONS]\n"
     "Commands: report KIND, grades, ratings, check, reindex, export TABLE,\n"
-    "import TABLE FILE, chart --player N.\n"
+    "import TABLE FILE, chart --player N, publish DIR.\n"
     "'clubbook --help' and 'clubbook COMMAND --help' tell more.\n";
 
 struct UsageError : std::runtime_error {
@@ -103,7 +105,17 @@ struct ImportArguments {
 struct ChartArguments {
   int player = 0;
   std::optional<std::string> since, until;
+  std::string by = "date";
 };
+
+struct PublishArguments {
+  std::string folder;
+  std::optional<std::string> title, since, until, season_start;
+  int min_games = 0;
+};
+
+const std::map<std::string, ChartAxis> kChartAxes = {{"date", ChartAxis::kDate},
+                                                     {"game", ChartAxis::kGame}};
 
 struct ReportArguments {
   std::string kind;
@@ -135,6 +147,7 @@ struct Arguments {
   ExportArguments export_table;
   ImportArguments import;
   ChartArguments chart;
+  PublishArguments publish;
 };
 
 // DD/MM/YYYY to the stored CCYYMMDD, or a usage error for any other shape or a date that does
@@ -277,6 +290,32 @@ void define_chart(CLI::App& app, ChartArguments& a) {
       ->option_text("DD/MM/YYYY");
   command->add_option("--until", a.until, "Chart games up to this date (inclusive)")
       ->option_text("DD/MM/YYYY");
+  command->add_option("--by", a.by, "The x axis: the games' dates, or the games counted")
+      ->check(CLI::IsMember(kChartAxes))
+      ->option_text("date|game");
+}
+
+void define_publish(CLI::App& app, PublishArguments& a) {
+  CLI::App* command = app.add_subcommand(
+      "publish",
+      "Write the club's web pages into DIR: the grading list, a page per player and "
+      "per season; reads only the tables");
+  command->add_option("DIR", a.folder, "The site's folder (new, empty, or an earlier site)")
+      ->required()
+      ->option_text(" ");
+  command->add_option("--title", a.title, "The club's name (default: the options record's)")
+      ->option_text("TEXT");
+  command->add_option("--since", a.since, "Count games from this date on")
+      ->option_text("DD/MM/YYYY");
+  command->add_option("--until", a.until, "Count games up to this date (inclusive)")
+      ->option_text("DD/MM/YYYY");
+  command->add_option("--season-start", a.season_start, "The day seasons start (default 01/09)")
+      ->option_text("DD/MM");
+  command
+      ->add_option("--min-games", a.min_games,
+                   "Players with fewer games are provisional, listed after the others")
+      ->check(CLI::Range(0, 32767))
+      ->option_text("N");
 }
 
 void define_commands(CLI::App& app, Arguments& a) {
@@ -293,6 +332,7 @@ void define_commands(CLI::App& app, Arguments& a) {
   define_export(app, a.export_table);
   define_import(app, a.import);
   define_chart(app, a.chart);
+  define_publish(app, a.publish);
 }
 
 // The files of the folder, opened; 1 after printing why they cannot be used.
@@ -471,8 +511,48 @@ std::optional<ImportRequest> import_request(const ImportArguments& a) {
 ChartRequest chart_request(const ChartArguments& a) {
   ChartRequest request;
   request.player = a.player;
+  request.axis = kChartAxes.at(a.by);
   if (a.since) request.since = stored_date_of(*a.since, "--since");
   if (a.until) request.until = stored_date_of(*a.until, "--until");
+  return request;
+}
+
+// DD/MM as the day and month seasons start on, or a usage error (29/02 is refused: a season
+// must start every year).
+SeasonStart season_start_of(const std::optional<std::string>& typed) {
+  SeasonStart start;
+  if (!typed) return start;
+  bool shaped = typed->size() == 5 && (*typed)[2] == '/' &&
+                std::isdigit(static_cast<unsigned char>((*typed)[0])) &&
+                std::isdigit(static_cast<unsigned char>((*typed)[1])) &&
+                std::isdigit(static_cast<unsigned char>((*typed)[3])) &&
+                std::isdigit(static_cast<unsigned char>((*typed)[4]));
+  double number = 0;
+  std::string stored = shaped ? "2001" + typed->substr(3, 2) + typed->substr(0, 2) : "";
+  if (!shaped || date_to_number(stored.c_str(), &number) != 0) {
+    throw UsageError("--season-start: not a day and month (DD/MM): " + *typed);
+  }
+  start.day = std::stoi(typed->substr(0, 2));
+  start.month = std::stoi(typed->substr(3, 2));
+  return start;
+}
+
+// The folder is named as the caller sees it, before -C changes the working folder.
+PublishRequest publish_request(const PublishArguments& a) {
+  PublishRequest request;
+  request.folder = a.folder;
+  request.named = a.folder;
+  if (!a.folder.empty() && a.folder[0] != '/') {
+    char here[4096];
+    if (::getcwd(here, sizeof here) == nullptr)
+      throw std::runtime_error("the working folder cannot be named");
+    request.folder = std::string(here) + "/" + a.folder;
+  }
+  request.title = a.title;
+  if (a.since) request.since = stored_date_of(*a.since, "--since");
+  if (a.until) request.until = stored_date_of(*a.until, "--until");
+  request.season_start = season_start_of(a.season_start);
+  request.min_games = a.min_games;
   return request;
 }
 
@@ -491,6 +571,8 @@ int run_command(const CLI::App& app, const Arguments& a) {
   if (command == "ratings") ratings = ratings_query(a.ratings);
   ChartRequest chart;
   if (command == "chart") chart = chart_request(a.chart);
+  PublishRequest publish;
+  if (command == "publish") publish = publish_request(a.publish);
   std::optional<ImportRequest> import;
   if (command == "import" && !(import = import_request(a.import))) return kExitUnusable;
   if (!a.directory.empty() && ::chdir(a.directory.c_str()) != 0) {
@@ -512,6 +594,10 @@ int run_command(const CLI::App& app, const Arguments& a) {
   }
   if (command == "import") result = run_import(*import, problems);
   if (command == "chart") result = run_chart(chart);
+  if (command == "publish") {
+    publish.movement = read_report_settings().movement;
+    result = run_publish(publish);
+  }
   return close_club(problems, result);
 }
 
