@@ -82,6 +82,13 @@ std::vector<unsigned char> ndx_header_block(const NdxHeader& header) {
 }
 
 std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::string& display_name) {
+  std::unique_ptr<NdxIndex> index = open_for_rebuild(path, display_name);
+  if (index == nullptr || index->unreadable_) return nullptr;
+  return index;
+}
+
+std::unique_ptr<NdxIndex> NdxIndex::open_for_rebuild(const std::string& path,
+                                                     const std::string& display_name) {
   std::unique_ptr<NdxIndex> index(new NdxIndex());
   index->name_ = display_name;
   index->file_ = File::open(path);
@@ -89,23 +96,33 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
     report_error(120, {display_name});
     return nullptr;
   }
-  std::int64_t size = index->file_->size();
-  if (size < kNdxBlockSize) {
-    report_error(140, {display_name});
-    return nullptr;
+  if (int error = index->read_image(); error != 0) {
+    report_error(error, {display_name});
+    // Nothing of the file is used: it holds no tree until a rebuild writes one.
+    index->header_ = NdxHeader{};
+    index->image_.assign(kNdxBlockSize, 0);
+    index->capacity_ = 0;
+    index->header_dirty_ = false;
+    index->unreadable_ = true;
+    index->damaged_ = true;
   }
+  return index;
+}
+
+// The whole file into the image, its header checked; 0, or the error to report: 140 for a
+// file too short for a header or one that cannot be read, 320 for a header no index has.
+int NdxIndex::read_image() {
+  std::int64_t size = file_->size();
+  if (size < kNdxBlockSize) return 140;
   std::size_t file_blocks = static_cast<std::size_t>((size + kNdxBlockSize - 1) / kNdxBlockSize);
   // Read whole at once: the bytes are not set before, and only a part block at the end is
   // filled up with zeros.
-  index->image_.resize(file_blocks * kNdxBlockSize);
-  ask_for_huge_pages(index->image_);
-  if (!index->file_->read_at(0, index->image_.data(), static_cast<std::size_t>(size))) {
-    report_error(140, {display_name});
-    return nullptr;
-  }
-  std::fill(index->image_.begin() + size, index->image_.end(), 0);
-  const unsigned char* h = index->image_.data();
-  NdxHeader& header = index->header_;
+  image_.resize(file_blocks * kNdxBlockSize);
+  ask_for_huge_pages(image_);
+  if (!file_->read_at(0, image_.data(), static_cast<std::size_t>(size))) return 140;
+  std::fill(image_.begin() + size, image_.end(), 0);
+  const unsigned char* h = image_.data();
+  NdxHeader& header = header_;
   header.root = get_u32(h);
   header.block_count = get_u32(h + 4);
   header.key_length = get_u16(h + 12);
@@ -127,20 +144,18 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
   if (sound) {
     // The file's length, not the header's block count, says which blocks there are (the two
     // agree in every sound file; the header is put right at the next change).
-    index->header_dirty_ = header.block_count != file_blocks;
+    header_dirty_ = header.block_count != file_blocks;
     header.block_count = static_cast<std::uint32_t>(file_blocks);
     sound = header.root >= 1 && header.root < file_blocks;
   }
-  if (!sound) {
-    report_error(320, {display_name});
-    return nullptr;
-  }
-  index->capacity_ = header.keys_per_block;
-  return index;
+  if (!sound) return 320;
+  capacity_ = header.keys_per_block;
+  return 0;
 }
 
 void NdxIndex::check_tree(long table_records) {
   LeafTally tally;
+  tally.records_seen.assign(static_cast<std::size_t>(table_records) / 64 + 1, 0);
   if (tree_is_sound(&tally) && static_cast<long>(tally.highest_record) <= table_records &&
       (header_.unique || tally.entries == static_cast<std::uint64_t>(table_records))) {
     return;
@@ -150,8 +165,10 @@ void NdxIndex::check_tree(long table_records) {
 }
 
 // Every block reached lies in the file, is reached once, no deeper than the depth limit, and
-// holds no more keys than a block can; every leaf entry names a record; the leaf keys run in
-// order, and none is above the branch key of the child it lies under (a seek would miss it).
+// holds no more keys than a block can; every leaf entry names a record, one of the table's
+// and no record twice (a bit for each, no record read: with as many entries as records, every
+// record is then indexed exactly once); the leaf keys run in order, and none is above the
+// branch key of the child it lies under (a seek would miss it).
 // Blocks are visited in key order with an explicit stack, so the check takes the file's
 // length in time and the tree's depth in memory.
 bool NdxIndex::tree_is_sound(LeafTally* tally) const {
@@ -193,12 +210,13 @@ bool NdxIndex::tree_is_sound(LeafTally* tally) const {
     for (int i = 0; i < n; ++i) {
       const unsigned char* entry = b + kNodeHeader + i * g;
       const unsigned char* key = entry + 8;
-      if (get_u32(entry + 4) == 0 || (previous != nullptr && key_order(previous, key) > 0)) {
-        return false;
-      }
+      const std::uint32_t record = get_u32(entry + 4);
+      if (record == 0 || (previous != nullptr && key_order(previous, key) > 0)) return false;
       previous = key;
-      tally->highest_record = std::max(tally->highest_record, get_u32(entry + 4));
+      tally->highest_record = std::max(tally->highest_record, record);
+      if (!tally->sight(record)) return false;
     }
+    if (tally->seen_twice != 0) return false;
     if (n > 0 && visit.high != nullptr && key_order(previous, visit.high) > 0) return false;
     tally->entries += static_cast<std::uint64_t>(n);
   }
@@ -748,6 +766,7 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
   dirty_.clear();
   header_dirty_ = false;
   damaged_ = false;
+  unreadable_ = false;
   ++version_;
   // Until the new file is in place the old one stays on disk, whole; the new tree is tried
   // again with the next change, flush or close.

@@ -106,6 +106,12 @@ class NdxIndex {
  public:
   // Opens and checks an index file. Reports 120, 140 or 320 (with display_name), null on failure.
   static std::unique_ptr<NdxIndex> open(const std::string& path, const std::string& display_name);
+  // Opens an index file to be rebuilt whatever its bytes hold: one that open() refuses for
+  // them (too short, unreadable, a header no index has) is reported as open() reports it and
+  // comes back unreadable() and damaged, with no tree, until take_key gives it a key and a
+  // rebuild writes the whole file. Null (and 120) only when the file cannot be opened.
+  static std::unique_ptr<NdxIndex> open_for_rebuild(const std::string& path,
+                                                    const std::string& display_name);
   // Walks the whole tree once; one that cannot be walked, or whose entries cannot be those of
   // a table of table_records records (an entry names a later record, or an index that holds
   // every record's key has another number of entries), is reported as 140 and marked damaged
@@ -218,10 +224,15 @@ class NdxIndex {
   // cannot be; reported as 140): every walk, seek and change then fails with 140 until a
   // rebuild.
   bool damaged() const { return damaged_; }
+  // Whether open_for_rebuild found no usable header: the file's bytes say nothing of its key.
+  bool unreadable() const { return unreadable_; }
+  // Marks the tree damaged (140 on every use until a rebuild), as when a check finds it so.
+  void mark_damaged() { damaged_ = true; }
 
  private:
   struct Node;
   NdxIndex() = default;
+  int read_image();
   static constexpr int kNodeHeader = 4;
   // The block's bytes in the image; null for the header block and blocks past the end.
   const unsigned char* block(std::uint32_t number) const {
@@ -268,6 +279,18 @@ class NdxIndex {
   struct LeafTally {
     std::uint64_t entries = 0;
     std::uint32_t highest_record = 0;
+    std::vector<std::uint64_t> records_seen;  // a bit for each record of the table
+    std::uint64_t seen_twice = 0;             // not 0 once a record was seen again
+    // Marks the record seen (a second sight is kept in seen_twice, without a branch); false
+    // when it lies past the table's records.
+    bool sight(std::uint32_t record) {
+      std::size_t word = record / 64;
+      std::uint64_t bit = std::uint64_t{1} << (record % 64);
+      if (word >= records_seen.size()) return false;
+      seen_twice |= records_seen[word] & bit;
+      records_seen[word] |= bit;
+      return true;
+    }
   };
   bool tree_is_sound(LeafTally* tally) const;
   bool replace_file();
@@ -282,6 +305,7 @@ class NdxIndex {
   bool replacement_pending_ = false;  // a rebuilt tree whose file is not yet in place
   std::uint64_t version_ = 1;
   mutable bool damaged_ = false;
+  bool unreadable_ = false;
 };
 
 }  // namespace cb

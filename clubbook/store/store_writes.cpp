@@ -4,6 +4,7 @@
 #include <string>
 
 #include "clubbook/platform/error_report.h"
+#include "clubbook/store/change_marker.h"
 #include "clubbook/store/store.h"
 #include "clubbook/store/store_state.h"
 
@@ -103,7 +104,7 @@ int append_record() {
     }
   }
   long n = 0;
-  if (!t->dbf->append_record(t->buffer.data(), &n)) return -1;
+  if (!mark_table_changing(*t) || !t->dbf->append_record(t->buffer.data(), &n)) return -1;
   int result = 0;
   for (const KeyChange& change : changes) {
     if (!change.index->ndx->insert(change.new_key.data(), static_cast<std::uint32_t>(n))) {
@@ -127,7 +128,7 @@ int write_record(long n) {
   std::vector<KeyChange> changes;
   if (!collect_keys(s, *t, old_image.data(), &changes)) return -1;
   if (!unique_keys_free(changes, n)) return kRefused;
-  if (!t->dbf->write_record(n, t->buffer.data())) return -1;
+  if (!mark_table_changing(*t) || !t->dbf->write_record(n, t->buffer.data())) return -1;
   int result = 0;
   for (const KeyChange& change : changes) {
     if (!change.changed) continue;

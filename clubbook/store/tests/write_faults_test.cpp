@@ -128,7 +128,9 @@ TableImage table_image(const std::string& bytes) {
   image.counted = u16(4) | static_cast<long>(u16(6)) << 16;
   image.descriptors = bytes.substr(8, header_length - 8);
   std::size_t at = header_length;
-  for (; at + record_length <= bytes.size(); at += record_length) {
+  // Readers stop at the end mark: a record still beginning with it is an append whose first
+  // byte was never written.
+  for (; at + record_length <= bytes.size() && bytes[at] != '\x1a'; at += record_length) {
     image.records.push_back(bytes.substr(at, record_length));
   }
   image.tail = bytes.substr(at);
@@ -139,12 +141,12 @@ long count_lines(const std::string& text) {
   return std::count(text.begin(), text.end(), '\n');
 }
 
-// What expect_whole_table and expect_table_after_death both check: nothing after the records
-// but the end mark, the same fields, as many records as before or after the operation (or,
+// What expect_whole_table and expect_table_after_death both check: the end mark (or nothing)
+// right after the records, the same fields, as many records as before or after the operation (or,
 // with some_added, any number between), and each record as before or as the operation makes it.
 void expect_records_before_or_done(const TableImage& now, const TableImage& before,
                                    const TableImage& done, bool some_added) {
-  EXPECT_TRUE(now.tail.empty() || now.tail == "\x1a") << "bytes after the last record";
+  EXPECT_TRUE(now.tail.empty() || now.tail[0] == '\x1a') << "bytes after the last record";
   EXPECT_EQ(now.descriptors, before.descriptors);
   bool in_between = some_added && now.records.size() >= before.records.size() &&
                     now.records.size() <= done.records.size();
