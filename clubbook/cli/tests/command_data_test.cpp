@@ -535,6 +535,14 @@ TEST_F(CommandDataTest, PgnGamesThatWouldScoreWrongAreRefused) {
              "[Black \"SecRetary\"]\n[Result \"0-1\"]\n[WhiteElo \"?\"]\n\n1. d4 0-1\n\n"
              "[Event \"\x1b[2JOdd\"]\n[White \"Somebody\"]\n[Black \"Else\x1b]0;t\x07\"]\n"
              "[Result \"1-0\"]\n\n1. c4 1-0\n");
+  write_file(scratch("dates.pgn"),
+             "[Event \"Blitz\"]\n[Date \"2020.02.30\"]\n[White \"Retary, Sec\"]\n"
+             "[Black \"Ashby, Zo\xC3\xAB\"]\n[Result \"0-1\"]\n[BlackElo \"1700\"]\n\n1. e4 0-1\n");
+  ProgramRun no_date = clubbook({"import", "personal", scratch("dates.pgn")});
+  EXPECT_EQ(no_date.exit_code, 1);
+  EXPECT_EQ(no_date.err,
+            scratch("dates.pgn") +
+                ":1: DATE: not a date (DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD): 2020-02-30\n");
   std::string left_out = "1 game left out:\n  " + file +
                          ":19: Somebody - Else\\x1b]0;t\\x07: \"Sec Retary\" on neither side\n";
   auto before = folder_bytes(dir_.path());
