@@ -283,8 +283,8 @@ bool ImportChecks::duplicate_in_table(const ReadRecord& record, const std::strin
                                       std::uint64_t digest) {
   auto first = std::lower_bound(facts_.games.begin(), facts_.games.end(),
                                 std::pair<std::uint64_t, long>(digest, 0));
-  KeyFields fields = key_fields(key_names(facts_.club));
   for (auto at = first; at != facts_.games.end() && at->first == digest; ++at) {
+    KeyFields fields = key_fields(key_names(facts_.club));  // only for a game of that digest
     if (go_record(at->second) != 0 || record_key(fields).text() != key) continue;
     problems_({record.line, "",
                "the same game is already in " + facts_.table + " as record " +

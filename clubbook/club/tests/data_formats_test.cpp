@@ -383,6 +383,45 @@ TEST(ImportReading, ChunksGoOnOnlyAsTheyWereChecked) {
   EXPECT_TRUE(shorter.stopped);
 }
 
+// A blank GAME_NO is the player's next (club games) or the table's next (personal games), after
+// the table's numbers and the file's own; past 999 there is none.
+TEST(ImportReading, BlankGameNumbersAreGivenTheNext) {
+  std::vector<FieldDescriptor> fields = game_fields();
+  TableFacts facts;
+  facts.table = "CHESS2.DBF";
+  facts.club = true;
+  facts.last_game_no = {{1, 997}, {2, 5}};
+  ImportSettings settings;
+  settings.this_year = 2027;
+  std::vector<std::string> problems, numbers;
+  ImportReading reading{
+      fields, facts, settings,
+      [&](const RowProblem& p) {
+        problems.push_back(std::to_string(p.line) + ": " + p.field + ": " + p.what);
+      },
+      [&](const std::vector<std::string>& records) {
+        for (const std::string& r : records) numbers.push_back(r.substr(19, 3));
+        return true;
+      }};
+  std::stringbuf in{
+      std::string("PLAYER,NAME,GAME_NO,DATE,GRADE,RESULT\n"
+                  "1,A,,1990-01-01,100,1\n2,B,,1990-01-01,100,1\n2,B,9,1990-01-02,100,1\n"
+                  "2,B,,1990-01-03,100,1\n1,A,,1990-01-04,100,1\n3,C,,1990-01-05,100,1\n"
+                  "1,A,,1990-01-06,100,1\n")};
+  read_import(in, reading);
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{"8: GAME_NO: blank, and no number is left after 999"}));
+  EXPECT_EQ(numbers, (std::vector<std::string>{})) << "nothing is handed on after a problem";
+  problems.clear();
+  std::stringbuf sound{
+      std::string("PLAYER,NAME,GAME_NO,DATE,GRADE,RESULT\n"
+                  "1,A,,1990-01-01,100,1\n2,B,,1990-01-01,100,1\n2,B,9,1990-01-02,100,1\n"
+                  "2,B,,1990-01-03,100,1\n1,A,,1990-01-04,100,1\n3,C,,1990-01-05,100,1\n")};
+  read_import(sound, reading);
+  EXPECT_EQ(problems, std::vector<std::string>{});
+  EXPECT_EQ(numbers, (std::vector<std::string>{"998", "  6", "  9", " 10", "999", "  1"}));
+}
+
 struct PgnCase {
   const char* name;
   const char* text;
