@@ -11,7 +11,9 @@
 #include "clubbook/club/import_checks.h"
 #include "clubbook/formats/shown_text.h"
 #include "clubbook/platform/cp437.h"
+#include "clubbook/platform/stop_signals.h"
 #include "clubbook/report/report_print.h"
+#include "clubbook/store/append_batch.h"
 #include "clubbook/store/store.h"
 
 namespace cb {
@@ -82,47 +84,106 @@ bool an_index_failed(const ProblemCollector& problems) {
   return false;
 }
 
+const char* owner_text(RecordOwner owner) {
+  switch (owner) {
+    case RecordOwner::kBefore:
+      return "there before the import";
+    case RecordOwner::kOurs:
+      return "this import's";
+    case RecordOwner::kOther:
+      return "another program's";
+    case RecordOwner::kZeroed:
+      return "this import's, cut away by the other program (zero bytes, now deleted blank records)";
+  }
+  return "";
+}
+
+// Another program wrote records while the import ran: what stands where.
+int interleaved(const std::string& table, const AppendOutcome& outcome, std::size_t given) {
+  std::fprintf(stderr,
+               "%s: another program wrote to the table while the import ran; nothing was taken "
+               "out:\n",
+               table.c_str());
+  long ours = 0;
+  for (const RecordRun& run : outcome.runs) {
+    if (run.first == run.last) {
+      std::fprintf(stderr, "  record %ld: %s\n", run.first, owner_text(run.owner));
+    } else {
+      std::fprintf(stderr, "  records %ld to %ld: %s\n", run.first, run.last,
+                   owner_text(run.owner));
+    }
+    if (run.owner == RecordOwner::kOurs) ours += run.last - run.first + 1;
+  }
+  std::fprintf(stderr, "%s: %ld of the %zu records of the import are in the table; %s\n",
+               table.c_str(), ours, given,
+               outcome.indexes_sound ? "its indexes hold every record"
+                                     : "its indexes are out of date: run 'clubbook reindex'");
+  return kExitFailed;
+}
+
 // The second reading of the file, handing each chunk of checked records to write.
 using ImportWriting = std::function<ImportOutcome(const ChunkWriter& write)>;
 
-int appended(const ImportRequest& request, const ImportWriting& writing,
+// records: what the first reading checked, and the second must hand on.
+int appended(const ImportRequest& request, long records, const ImportWriting& writing,
              ProblemCollector& problems) {
   const std::string table = table_name();
-  long before = record_count();
-  int result = 0;
-  ImportOutcome written = writing([&](const std::vector<std::string>& records) {
-    result = append_records(records);
-    return result == 0;
-  });
-  bool changed = result == 0 && (written.stopped || written.problems > 0);
+  StopSignals signals;  // a stop asked for while the records go in is taken at a safe point
+  AppendSettings settings;
+  settings.stop = [&signals] { return signals.pending(); };
+  AppendOutcome outcome;
+  bool changed = false;
+  {
+    TableAppend append(std::move(settings));
+    bool going = true;
+    ImportOutcome written = writing([&](const std::vector<std::string>& records) {
+      for (const std::string& record : records) {
+        if (!append.add(record)) return going = false;
+      }
+      return true;
+    });
+    // A file not as it was checked (changed in between) adds nothing.
+    changed = going && (written.stopped || written.problems > 0 || written.records != records);
+    outcome = changed ? append.undo() : append.finish();
+  }
   if (changed) {
     std::fprintf(stderr, "%s: changed since it was checked\n", shown_text(request.file).c_str());
-    result = -1;
   }
-  // The chunks added before the one that failed (or before the file was found changed).
-  if (result == -1 && record_count() > before) result = cut_back_records(before);
-  bool indexes_behind = an_index_failed(problems);
+  bool indexes_behind = !outcome.indexes_sound || an_index_failed(problems);
   problems.print_and_clear();
-  if (result == 0) {
-    std::printf("%s: %s added\n", table.c_str(), plural(written.records, "record").c_str());
-    return kExitDone;
+  switch (outcome.end) {
+    case AppendEnd::kAdded:
+      std::printf("%s: %s added\n", table.c_str(), plural(records, "record").c_str());
+      return kExitDone;
+    case AppendEnd::kInterleaved:
+      return interleaved(table, outcome, static_cast<std::size_t>(records));
+    case AppendEnd::kNotUndone:
+      std::fprintf(stderr,
+                   "%s: the import stopped part way and could not be undone: the records "
+                   "added before the failure stay until the next start of clubbook takes them "
+                   "out (run 'clubbook check')\n",
+                   table.c_str());
+      return kExitFailed;
+    case AppendEnd::kUndone:
+      break;
   }
-  if (result == kAppendNotUndone) {
+  if (outcome.signal != 0) {
     std::fprintf(stderr,
-                 "%s: the import stopped part way and could not be undone: the records "
-                 "added before the failure stay (run 'clubbook check')\n",
-                 table.c_str());
-    return kExitFailed;
+                 "%s: the import was stopped (%s): nothing added, the table is as it was, with "
+                 "its %ld records\n",
+                 table.c_str(), stop_signal_name(outcome.signal), outcome.before);
+  } else {
+    std::fprintf(stderr,
+                 "%s: nothing added from %s: the table is as it was, with its %ld records\n",
+                 table.c_str(), shown_text(request.file).c_str(), outcome.before);
   }
-  std::fprintf(stderr, "%s: nothing added from %s: the table is as it was, with its %ld records\n",
-               table.c_str(), shown_text(request.file).c_str(), before);
   if (indexes_behind) {
     std::fprintf(stderr,
                  "%s: its indexes could not be rebuilt: run 'clubbook reindex' once there "
                  "is room\n",
                  table.c_str());
   }
-  return kExitFailed;
+  return outcome.signal != 0 ? 128 + outcome.signal : kExitFailed;
 }
 
 }  // namespace
@@ -186,7 +247,7 @@ int run_import(ImportRequest& request, ProblemCollector& problems) {
                         &digests, true};
     return read_from_start(request, again);
   };
-  return appended(request, writing, problems);
+  return appended(request, checked.records, writing, problems);
 }
 
 int run_chart(const ChartRequest& request) {

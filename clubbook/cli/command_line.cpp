@@ -29,6 +29,7 @@
 #include "clubbook/club/club_ratings.h"
 #include "clubbook/club/club_reindex.h"
 #include "clubbook/club/club_session.h"
+#include "clubbook/club/import_undo.h"
 #include "clubbook/club/notice.h"
 #include "clubbook/expr/convert.h"
 #include "clubbook/formats/shown_text.h"
@@ -372,6 +373,35 @@ int open_club(ProblemCollector& problems, IndexDamage* damage) {
   return kExitUnusable;
 }
 
+// Imports that a kill or a power cut stopped, undone and told on standard error; false when
+// a table could not be put back (the command then does not run: its records would be wrong).
+bool undone_imports_told() {
+  bool all_undone = true;
+  for (const UndoneImport& u : undo_unfinished_imports()) {
+    const char* table = u.table.c_str();
+    if (!u.undone) {
+      std::fprintf(stderr,
+                   "%s: an import that did not finish could not be undone (the table cannot be "
+                   "written): it is tried again at the next start\n",
+                   table);
+      all_undone = false;
+      continue;
+    }
+    std::fprintf(stderr,
+                 "%s: an import that did not finish was undone: the table is back at its %ld "
+                 "records\n",
+                 table, u.records);
+    for (const std::string& index : u.rebuilt) std::fprintf(stderr, "%s rebuilt\n", index.c_str());
+    if (!u.indexes_sound) {
+      std::fprintf(stderr,
+                   "%s: its indexes could not be rebuilt: run 'clubbook reindex' once there is "
+                   "room\n",
+                   table);
+    }
+  }
+  return all_undone;
+}
+
 // Closes the tables; 1 when anything failed on the way.
 int close_club(ProblemCollector& problems, int result) {
   close_all();
@@ -606,6 +636,7 @@ int run_command(const CLI::App& app, const Arguments& a) {
   }
   club_session_start();  // the window table installs the error window as the reporter
   ProblemCollector problems;
+  if (!undone_imports_told()) return kExitUnusable;
   if (reads_only(command, a)) store_open_for_reading_only();
   IndexDamage damage;
   if (int opened = open_club(problems, command == "reindex" ? &damage : nullptr);

@@ -265,6 +265,33 @@ bool DbfTable::append_record(const char* record, long* number) {
   return true;
 }
 
+bool DbfTable::append_records(const char* records, long count, long* first) {
+  long before = record_count();
+  if (count <= 0 || before + count > kDbfMaxRecordCount) {
+    report_error(160, {name_});
+    return false;
+  }
+  const std::int64_t old_end = header_length_ + static_cast<std::int64_t>(before) * record_length_;
+  const std::size_t length = static_cast<std::size_t>(count) * record_length_;
+  const std::int64_t new_end = old_end + static_cast<std::int64_t>(length);
+  changed_ = true;
+  // Until the first byte lands the old end mark stands right after the counted records, so a
+  // reader (or a stop part way) never finds bytes there without it.
+  bool written = file_->write_at(old_end + 1, records + 1, length - 1) &&
+                 file_->write_at(new_end, &kDbfEndOfFile, 1) &&
+                 file_->write_at(old_end, records, 1);
+  if (written && file_->size() > new_end + 1) written = file_->truncate(new_end + 1);
+  if (!written || !put_header_count(before + count)) {
+    bool marked = file_->truncate(old_end + 1) && file_->write_at(old_end, &kDbfEndOfFile, 1);
+    if (!marked) file_->truncate(old_end);
+    put_header_count(before);
+    report_error(160, {name_});
+    return false;
+  }
+  *first = before + 1;
+  return true;
+}
+
 bool DbfTable::cut_back(long count) {
   if (count >= record_count()) return true;
   std::int64_t end = header_length_ + static_cast<std::int64_t>(count) * record_length_;

@@ -82,6 +82,11 @@ class DbfTable {
   // on failure the file is cut back to its old records. After a refresh() the last one is the
   // last the file holds now, so that a record another program added meanwhile is kept.
   bool append_record(const char* record, long* number);
+  // Adds count records (record_length bytes each, one after another) after the last one in
+  // as few writes as the file layer allows, as append_record adds one: the new records and the
+  // end mark after them first, the first byte over the old end mark last, then the header
+  // count; on failure the file is cut back to its old records. Reports 160.
+  bool append_records(const char* records, long count, long* first);
   // Drops the records after the first count: the header's count is written first and the file
   // cut only when it landed, so that the file never holds fewer records than it counts. Reports
   // 160.

@@ -206,6 +206,14 @@ class NdxIndex {
 
   // Adds or removes one entry and writes the changed blocks. Report 160 (140 on a damaged tree).
   bool insert(const unsigned char* key, std::uint32_t record);
+  // insert without the write: the changed blocks are written by write_pending (or dropped by
+  // drop_unwritten), so that a run of inserts writes each block once. Reports 140.
+  bool insert_unwritten(const unsigned char* key, std::uint32_t record);
+  // Gives up the changes not yet written: the tree is read again from the file. Reports 140.
+  bool drop_unwritten();
+  // Whether the tree may hold an entry of the record: false for a record above every one the
+  // tree has held since it was checked or built.
+  bool may_hold_record(std::uint32_t record) const { return record <= highest_record_; }
   bool remove(const unsigned char* key, std::uint32_t record);
   // Rebuilds the whole file from count entries already in (key, record) order.
   bool rebuild(std::size_t count, const std::function<NdxEntryView(std::size_t)>& entry);
@@ -264,7 +272,8 @@ class NdxIndex {
   void store_node(std::uint32_t number, const Node& node);
   std::uint32_t new_block();
   std::string max_key(std::uint32_t number) const;
-  void fix_high_keys(const std::vector<std::uint32_t>& branches);
+  void fix_high_keys(const std::vector<std::uint32_t>& branches,
+                     const std::vector<std::uint32_t>& changed);
   // For a branch left with one child: a full neighbour under the same parent lends it a child
   // (true), or the neighbour takes the lone child (false: the lone node is to leave its parent).
   bool neighbour_is_branch(const Node& parent, std::size_t at) const;
@@ -273,6 +282,7 @@ class NdxIndex {
   bool write_changes();
   bool write_dirty_blocks();
   bool insert_position(const unsigned char* key, std::uint32_t record, NdxCursor* cursor) const;
+  bool position_after_equal_keys(const unsigned char* key, NdxCursor* cursor) const;
   void check_node(std::uint32_t number, int depth, int* leaf_depth, std::vector<bool>* seen,
                   std::vector<std::string>* problems) const;
   // What a walk over the whole tree found in its leaves.
@@ -304,6 +314,8 @@ class NdxIndex {
   bool header_dirty_ = false;
   bool replacement_pending_ = false;  // a rebuilt tree whose file is not yet in place
   std::uint64_t version_ = 1;
+  // No entry names a record above it (the largest value until the tree was walked or built).
+  std::uint32_t highest_record_ = UINT32_MAX;
   mutable bool damaged_ = false;
   bool unreadable_ = false;
 };

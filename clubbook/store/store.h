@@ -82,10 +82,6 @@ int append_record();
 // image of another length adds nothing and gives -1.
 constexpr int kAppendNotUndone = -2;
 int append_records(const std::vector<std::string>& records);
-// The selected table cut back to its first count records with its open indexes rebuilt, as
-// append_records does on a failure (for an import appended in several batches). -1 when it was
-// cut back; kAppendNotUndone when even that failed.
-int cut_back_records(long count);
 int write_record(long n);
 int delete_record(long n);
 int recall_record(long n);

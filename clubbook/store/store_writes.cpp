@@ -96,9 +96,11 @@ int append_record() {
   long next = t->dbf->record_count() + 1;
   for (const KeyChange& change : changes) {
     NdxCursor cursor;
-    // A damaged index is not searched: its insert below reports it once.
-    if (!change.index->ndx->damaged() &&
-        change.index->ndx->find(change.new_key.data(), static_cast<std::uint32_t>(next), &cursor)) {
+    // A damaged index is not searched: its insert below reports it once. Nor is one that has
+    // never held an entry of so high a record.
+    const NdxIndex& ndx = *change.index->ndx;
+    if (!ndx.damaged() && ndx.may_hold_record(static_cast<std::uint32_t>(next)) &&
+        ndx.find(change.new_key.data(), static_cast<std::uint32_t>(next), &cursor)) {
       report_error(330, {change.index->ndx->name()});
       return -1;
     }
