@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "clubbook/cli/chart_svg.h"
+#include "clubbook/cli/command_backups.h"
+#include "clubbook/cli/command_options.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/csv_import.h"
 #include "clubbook/club/grade_chart.h"
@@ -127,6 +129,7 @@ using ImportWriting = std::function<ImportOutcome(const ChunkWriter& write)>;
 // records: what the first reading checked, and the second must hand on.
 int appended(const ImportRequest& request, long records, const ImportWriting& writing,
              ProblemCollector& problems) {
+  if (!import_backed_up(request)) return kExitFailed;
   const std::string table = table_name();
   StopSignals signals;  // a stop asked for while the records go in is taken at a safe point
   AppendSettings settings;
@@ -253,7 +256,7 @@ int run_import(ImportRequest& request, ProblemCollector& problems) {
 int run_chart(const ChartRequest& request) {
   ChartQuery query;
   query.player = request.player;
-  query.movement = read_report_settings().movement;
+  query.movement = options_in_use().movement;
   query.since = request.since;
   query.until = request.until;
   GradeChart chart = grade_chart(query);

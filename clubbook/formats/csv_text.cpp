@@ -1,5 +1,6 @@
 #include "clubbook/formats/csv_text.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace cb {
@@ -22,7 +23,8 @@ bool needs_guard(std::string_view text) {
 }  // namespace
 
 std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  auto plain = [](char c) { return c != ',' && c != '"' && c != '\r' && c != '\n'; };
+  if (std::all_of(text.begin(), text.end(), plain)) return text;
   std::string quoted = "\"";
   for (char c : text) {
     if (c == '"') quoted += '"';
