@@ -14,19 +14,20 @@
 #include <sstream>
 #include <string>
 
+#include "clubbook/cli/command_data.h"
+#include "clubbook/cli/command_problems.h"
+#include "clubbook/cli/grades_output.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_check.h"
 #include "clubbook/club/club_grades.h"
 #include "clubbook/club/club_reindex.h"
 #include "clubbook/club/club_session.h"
-#include "clubbook/cli/command_data.h"
-#include "clubbook/cli/command_problems.h"
-#include "clubbook/cli/grades_output.h"
 #include "clubbook/club/notice.h"
-#include "clubbook/report/report_print.h"
-#include "clubbook/report/report_stream_sink.h"
 #include "clubbook/expr/convert.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/report/report_file_output.h"
+#include "clubbook/report/report_frame.h"
+#include "clubbook/report/report_print.h"
 #include "clubbook/store/store.h"
 
 namespace cb {
@@ -239,15 +240,10 @@ int run_report(const ReportArguments& a) {
   if (a.page_length == 0) overrides.page_breaks = false;
   overrides.device = kDevicePrinter;
   overrides.pause = 0;
-  overrides.handle = kHandleStdout;
-  ReportStreamSink sink(STDOUT_FILENO, a.utf8);
-  ByteSink replaced = handle_redirect(
-      kHandleStdout,
-      [&sink](const void* bytes, std::size_t count) { return sink.take(bytes, count); }, &sink);
-  print_report(kReportKinds.at(a.kind), overrides);
-  handle_redirect(kHandleStdout, std::move(replaced));
-  if (!sink.finish()) {
-    std::fprintf(stderr, "clubbook: standard output: %s\n", std::strerror(errno));
+  FileReportOutput output(STDOUT_FILENO, kReportWidth, a.utf8);
+  print_report_into(output, kReportKinds.at(a.kind), overrides);
+  if (!output.written()) {
+    std::fprintf(stderr, "clubbook: standard output: %s\n", std::strerror(output.error()));
     return kExitUnusable;
   }
   return kExitDone;
@@ -350,7 +346,7 @@ int run_command(const CLI::App& app, const Arguments& a) {
     std::fprintf(stderr, "clubbook: %s: %s\n", a.directory.c_str(), std::strerror(errno));
     return kExitUnusable;
   }
-  club_session_start();  // the window table installs the error window as the reporter
+  club_session_start();
   ProblemCollector problems;
   if (reads_only(command, a)) store_open_for_reading_only();
   if (int opened = open_club(problems, command == "reindex"); opened != kExitDone) return opened;

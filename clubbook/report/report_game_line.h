@@ -38,7 +38,7 @@ struct GamePiece {
 // The first piece is placed on the next line; each of the others on the same line.
 using GameLinePieces = std::vector<GamePiece>;
 
-void write_game_line(const GameLinePieces& pieces, const ReportState& state, GameOutcome outcome);
+void write_game_line(const GameLinePieces& pieces, ReportState& state, GameOutcome outcome);
 
 class GameLinePlan {
  public:
@@ -46,7 +46,7 @@ class GameLinePlan {
 
   // Writes the line and returns true when the plan holds for the current record; false writes
   // nothing.
-  bool write(const ReportState& state, GameOutcome outcome);
+  bool write(ReportState& state, GameOutcome outcome);
 
  private:
   struct Copy {
@@ -83,7 +83,7 @@ class GameLine {
  public:
   GameLine(GameLinePieces pieces, const ReportSettings& settings)
       : pieces_(std::move(pieces)), plan_(pieces_, settings) {}
-  void write(const ReportState& state, GameOutcome outcome) {
+  void write(ReportState& state, GameOutcome outcome) {
     if (!plan_.write(state, outcome)) write_game_line(pieces_, state, outcome);
   }
 

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "clubbook/platform/handle_stream.h"
+
 namespace cb {
 
 // Frame characters in the order top, bottom, left, right, top-left, top-right, bottom-left,
@@ -79,6 +81,8 @@ struct Window {
   int exit_key2 = 3;
   int exit_range_low = 0;
   int exit_range_high = 0;
+  // Output-handle mode: the stream the writes become, its head kept at the write position.
+  HandleStream stream{1};
 };
 
 // --- The window table ---------------------------------------------------------------------
@@ -142,11 +146,6 @@ void window_clear(int row);
 void window_write_text(int row, int col, const char* text, int length);
 // The same with the current window's record (window_current_record) already at hand.
 void window_write_text_in(Window& current, int row, int col, const char* text, int length);
-// window_write_text_in(current, its write row + 1, 0, text, length) for a window in
-// output-handle mode whose handle's receiver lends room, when the text fits the window's
-// width: the line break and the text go straight into that room. False, and nothing sent,
-// for any other window or text.
-bool window_write_next_line(Window& current, const char* text, int length);
 void window_write_string(int row, int col, const char* text);
 void window_write_attribute(int row, int col, const char* text, int length, int attribute);
 void window_repeat_char(int row, int col, char character, int count);
