@@ -23,7 +23,7 @@ class ReportLine {
   ReportPlace same_line(int col) const { return {row_, col}; }
   ReportPlace after_blanks(int blanks) const { return {row_, end_ + blanks}; }
 
-  // Inline for the piece that continues a pending line within the window and the room, as
+  // Inline for the piece that continues a pending line within the width and the room, as
   // nearly every piece of a report line does; put_apart takes the others.
   void put(ReportPlace place, std::string_view text) {
     int length = static_cast<int>(text.size());

@@ -81,7 +81,7 @@ void write_integer(ReportOutput& out, ReportPlace place, std::int16_t value) {
   out.text(place.row, place.col, text, kIntegerWidth);
 }
 
-// The number as the window's double write shows it: its text up to the width.
+// The number in the grade format of the width, no decimals.
 void write_number(ReportOutput& out, ReportPlace place, double value, int width) {
   const char* text = double_to_text(value, width, 0);
   out.text(place.row, place.col, text, static_cast<int>(strnlen(text, width)));

@@ -1,6 +1,6 @@
 // A game line made by its plan sends the bytes that writing its pieces one by one sends, and
-// leaves the window's write position where they leave it; the records the plan cannot take
-// (NULs, "xxx" in a wider result, a window too narrow) go the general way.
+// leaves the print head where they leave it; the records the plan cannot take
+// (NULs, "xxx" in a wider result, an output too narrow) go the general way.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -167,7 +167,7 @@ struct Layout {
   LineKind kind;
   bool printer;
   int width;  // 0 or below: the line's length plus this
-  bool fits;  // the line goes into the window
+  bool fits;  // the line goes into the output's width
 };
 constexpr Layout kLayouts[] = {
     {"club, printer", LineKind::kClub, true, 132, true},

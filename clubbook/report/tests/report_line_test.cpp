@@ -1,5 +1,5 @@
 // A line built with ReportLine sends the same bytes as its pieces written one by one, also when
-// a piece passes the window's right edge or lies before the end of the line.
+// a piece passes the output's right edge or lies before the end of the line.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,7 +28,7 @@ struct LineCase {
   const char* name;
   ReportPlace head;  // where the print head stands before the line
   std::vector<Piece> pieces;
-  int width = 121;  // of the report window
+  int width = 121;  // of the output, as the report window
 };
 
 // The bytes after the print head's move to where the case starts, and where the head ends.
