@@ -5,9 +5,9 @@
 // right for every record and every output. GameLinePlan lays the same pieces out once per
 // report: each piece is as wide as its field, so while a record holds no NUL in the bytes the
 // line prints and the line fits the output's width, every piece lands at a column known in
-// advance and the line is made by copying the field bytes into one buffer. Any other line (a damaged
-// record, a result field that "xxx" does not fill, a narrow output) is left to write_game_line,
-// so its bytes are those it has always had.
+// advance and the line is made by copying the field bytes into one buffer. Any other line (a
+// damaged record, a result field that "xxx" does not fill, a narrow output) is left to
+// write_game_line, so its bytes are those it has always had.
 #pragma once
 
 #include <utility>
