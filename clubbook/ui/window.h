@@ -144,8 +144,6 @@ int window_output_handle(int handle);  // below -1 only asks; returns the previo
 
 void window_clear(int row);
 void window_write_text(int row, int col, const char* text, int length);
-// The same with the current window's record (window_current_record) already at hand.
-void window_write_text_in(Window& current, int row, int col, const char* text, int length);
 void window_write_string(int row, int col, const char* text);
 void window_write_attribute(int row, int col, const char* text, int length, int attribute);
 void window_repeat_char(int row, int col, char character, int count);

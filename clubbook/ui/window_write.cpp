@@ -32,12 +32,9 @@ bool writable(const Window* w) {
 }  // namespace
 
 void window_write_text(int row, int col, const char* text, int length) {
-  Window* w = window_current_record();
-  if (writable(w)) window_write_text_in(*w, row, col, text, length);
-}
-
-void window_write_text_in(Window& w, int row, int col, const char* text, int length) {
-  if (!writable(&w)) return;
+  Window* current = window_current_record();
+  if (!writable(current)) return;
+  Window& w = *current;
   if (w.output_handle >= 0) return handle_output_text(w, row, col, text, length);
   row = std::max(row, 0);
   col = std::max(col, 0);
