@@ -3,7 +3,7 @@
 // lies beneath them (the background). Windows live in the window table and are named by their
 // index there; exactly one window is current and receives every write and setting. A window
 // in output-handle mode turns the same writes into a byte stream on a DOS handle (the printer
-// or standard output).
+// or standard output) through the HandleStream it owns.
 //
 // Rows and columns passed to the window operations are relative to the current window's
 // interior unless an operation speaks of screen coordinates. An attribute is a PC text
