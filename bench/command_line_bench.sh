@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-process times of the command line on a large club: clubbook report club-summary to
-# /dev/null and clubbook grades, measured with hyperfine (Debian's hyperfine package).
+# /dev/null, clubbook grades and ratings, measured with hyperfine (Debian's hyperfine package).
 #
 #   bench/command_line_bench.sh [build-dir] [records]   (default build, 300000 games)
 set -euo pipefail
@@ -16,4 +16,5 @@ hyperfine --warmup 1 --runs 5 \
   "$clubbook -C $club report club-analysis > /dev/null" \
   "$clubbook -C $club grades > /dev/null" \
   "$clubbook -C $club grades --format json > /dev/null" \
+  "$clubbook -C $club ratings --start 01/05/1991 > /dev/null 2>&1" \
   "$clubbook -C $club check"

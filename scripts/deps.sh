@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev clang-format
   tmux faketime locales libdbd-xbase-perl python3 python3-dbf python3-dbfread
   pgn-extract libxml2-utils librsvg2-bin
+  chromium chromium-driver python3-selenium python3-html5lib
 )
 
 missing=()

@@ -161,7 +161,14 @@ int run_chart(const ChartRequest& request) {
                  request.since || request.until ? " in those dates" : "");
     return kExitFailed;
   }
-  write_chart_svg(std::cout, chart);
+  std::string left_out = chart_left_out(chart);
+  if (!left_out.empty()) {
+    std::fprintf(stderr, "clubbook: player %d: %s of the chart\n", request.player,
+                 left_out.c_str());
+  }
+  ChartLook look;
+  look.axis = request.axis;
+  write_chart_svg(std::cout, chart, look);
   return flushed_output();
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "clubbook/cli/chart_svg.h"
 #include "clubbook/cli/command_problems.h"
 #include "clubbook/club/table_export.h"
 
@@ -30,6 +31,7 @@ int run_import(const ImportRequest& request, ProblemCollector& problems);
 struct ChartRequest {
   int player = 0;
   std::optional<std::string> since, until;  // stored dates
+  ChartAxis axis = ChartAxis::kDate;
 };
 int run_chart(const ChartRequest& request);
 

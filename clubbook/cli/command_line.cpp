@@ -13,13 +13,18 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "clubbook/cli/chart_svg.h"
 #include "clubbook/cli/command_data.h"
 #include "clubbook/cli/command_problems.h"
 #include "clubbook/cli/grades_output.h"
+#include "clubbook/cli/publish_site.h"
+#include "clubbook/cli/ratings_output.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_check.h"
 #include "clubbook/club/club_grades.h"
+#include "clubbook/club/club_ratings.h"
 #include "clubbook/club/club_reindex.h"
 #include "clubbook/club/club_session.h"
 #include "clubbook/club/notice.h"
@@ -39,8 +44,9 @@ constexpr int kExitUnusable = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "Usage: clubbook [-C DIR] COMMAND [OPTIONS]\n"
-    "Commands: report KIND, grades, check, reindex, export TABLE, import TABLE FILE,\n"
-    "chart --player N. 'clubbook --help' and 'clubbook COMMAND --help' tell more.\n";
+    "Commands: report KIND, grades, ratings, check, reindex, export TABLE,\n"
+    "import TABLE FILE, chart --player N, publish DIR.\n"
+    "'clubbook --help' and 'clubbook COMMAND --help' tell more.\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -54,6 +60,12 @@ const std::map<std::string, ReportKind> kReportKinds = {
 
 const std::map<std::string, GradesFormat> kGradesFormats = {
     {"text", GradesFormat::kText}, {"csv", GradesFormat::kCsv}, {"json", GradesFormat::kJson}};
+
+const std::map<std::string, RatingsFormat> kRatingsFormats = {
+    {"text", RatingsFormat::kText}, {"csv", RatingsFormat::kCsv}, {"json", RatingsFormat::kJson}};
+
+const std::map<std::string, OpponentScale> kOpponentScales = {{"grade", OpponentScale::kGrade},
+                                                              {"rating", OpponentScale::kRating}};
 
 const std::map<std::string, ChessTable> kTables = {{"options", ChessTable::kOptions},
                                                    {"club", ChessTable::kClub},
@@ -80,7 +92,17 @@ struct ImportArguments {
 struct ChartArguments {
   int player = 0;
   std::optional<std::string> since, until;
+  std::string by = "date";
 };
+
+struct PublishArguments {
+  std::string folder;
+  std::optional<std::string> title, since, until, season_start;
+  int min_games = 0;
+};
+
+const std::map<std::string, ChartAxis> kChartAxes = {{"date", ChartAxis::kDate},
+                                                     {"game", ChartAxis::kGame}};
 
 struct ReportArguments {
   std::string kind;
@@ -94,13 +116,25 @@ struct GradesArguments {
   std::string format = "text";
 };
 
+struct RatingsArguments {
+  std::optional<std::string> start, until;
+  std::string scale = "grade";
+  std::vector<int> juniors;
+  int dummy = 1800;
+  bool no_cap = false;
+  bool latest = false;
+  std::string format = "text";
+};
+
 struct Arguments {
   std::string directory;
   ReportArguments report;
   GradesArguments grades;
+  RatingsArguments ratings;
   ExportArguments export_table;
   ImportArguments import;
   ChartArguments chart;
+  PublishArguments publish;
 };
 
 // DD/MM/YYYY to the stored CCYYMMDD, or a usage error for any other shape or a date that does
@@ -151,6 +185,30 @@ void define_grades(CLI::App& app, GradesArguments& a) {
       ->option_text("text|csv|json");
 }
 
+void define_ratings(CLI::App& app, RatingsArguments& a) {
+  CLI::App* ratings = app.add_subcommand(
+      "ratings", "Each player's rating month by month (K and P methods), from the club's games");
+  ratings->add_option("--start", a.start, "Rate the months from this date on (01/07/2020)")
+      ->option_text("DD/MM/YYYY");
+  ratings->add_option("--until", a.until, "Rate games up to this date (inclusive)")
+      ->option_text("DD/MM/YYYY");
+  ratings->add_option("--opponent-scale", a.scale, "GRADE holds grades (the default) or ratings")
+      ->check(CLI::IsMember(kOpponentScales))
+      ->option_text("grade|rating");
+  ratings->add_option("--junior", a.juniors, "Players rated with k = 40")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 999))
+      ->option_text("N[,N...]");
+  ratings->add_option("--dummy", a.dummy, "The new player's dummy opponent (1800)")
+      ->check(CLI::Range(0, 9999))
+      ->option_text("R");
+  ratings->add_flag("--no-cap", a.no_cap, "Do not cap the rating difference at 400");
+  ratings->add_flag("--latest", a.latest, "Each player's latest rating, best first");
+  ratings->add_option("--format", a.format, "The list as a table, CSV or JSON")
+      ->check(CLI::IsMember(kRatingsFormats))
+      ->option_text("text|csv|json");
+}
+
 void define_export(CLI::App& app, ExportArguments& a) {
   CLI::App* command = app.add_subcommand(
       "export", "Write a table's records to standard output, deleted ones included; reads only");
@@ -187,6 +245,32 @@ void define_chart(CLI::App& app, ChartArguments& a) {
       ->option_text("DD/MM/YYYY");
   command->add_option("--until", a.until, "Chart games up to this date (inclusive)")
       ->option_text("DD/MM/YYYY");
+  command->add_option("--by", a.by, "The x axis: the games' dates, or the games counted")
+      ->check(CLI::IsMember(kChartAxes))
+      ->option_text("date|game");
+}
+
+void define_publish(CLI::App& app, PublishArguments& a) {
+  CLI::App* command = app.add_subcommand(
+      "publish",
+      "Write the club's web pages into DIR: the grading list, a page per player and "
+      "per season; reads only the tables");
+  command->add_option("DIR", a.folder, "The site's folder (new, empty, or an earlier site)")
+      ->required()
+      ->option_text(" ");
+  command->add_option("--title", a.title, "The club's name (default: the options record's)")
+      ->option_text("TEXT");
+  command->add_option("--since", a.since, "Count games from this date on")
+      ->option_text("DD/MM/YYYY");
+  command->add_option("--until", a.until, "Count games up to this date (inclusive)")
+      ->option_text("DD/MM/YYYY");
+  command->add_option("--season-start", a.season_start, "The day seasons start (default 01/09)")
+      ->option_text("DD/MM");
+  command
+      ->add_option("--min-games", a.min_games,
+                   "Players with fewer games are provisional, listed after the others")
+      ->check(CLI::Range(0, 32767))
+      ->option_text("N");
 }
 
 void define_commands(CLI::App& app, Arguments& a) {
@@ -197,11 +281,13 @@ void define_commands(CLI::App& app, Arguments& a) {
   app.fallthrough();  // -C after the command too
   define_report(app, a.report);
   define_grades(app, a.grades);
+  define_ratings(app, a.ratings);
   app.add_subcommand("check", "Check the tables and index files; changes nothing");
   app.add_subcommand("reindex", "Rebuild the four index files from their tables");
   define_export(app, a.export_table);
   define_import(app, a.import);
   define_chart(app, a.chart);
+  define_publish(app, a.publish);
 }
 
 // The files of the folder, opened; 1 after printing why they cannot be used.
@@ -257,6 +343,40 @@ int run_grades(const GradesArguments& a) {
   listing.players = club_grades(listing.query);
   write_grades(std::cout, listing, kGradesFormats.at(a.format));
   std::cout.flush();
+  if (!std::cout) {
+    std::fprintf(stderr, "clubbook: standard output: cannot be written\n");
+    return kExitUnusable;
+  }
+  return kExitDone;
+}
+
+// The ratings asked for, checked before any file is opened: a usage error touches nothing.
+RatingsQuery ratings_query(const RatingsArguments& a) {
+  RatingsQuery query;
+  if (a.start) query.start = stored_date_of(*a.start, "--start");
+  if (a.until) query.until = stored_date_of(*a.until, "--until");
+  if (query.until && *query.until < query.start) {
+    throw UsageError("--until " + *a.until + " is before the start, " +
+                     date_format(query.start.c_str(), "DD/MM/CCYY"));
+  }
+  query.scale = kOpponentScales.at(a.scale);
+  query.juniors.insert(a.juniors.begin(), a.juniors.end());
+  query.dummy = a.dummy;
+  query.cap = !a.no_cap;
+  return query;
+}
+
+int run_ratings(const RatingsArguments& a, RatingsQuery query) {
+  RatingsListing listing;
+  query.movement = read_report_settings().movement;
+  listing.query = query;
+  listing.ratings = club_ratings(listing.query);
+  listing.latest = a.latest;
+  write_ratings(std::cout, listing, kRatingsFormats.at(a.format));
+  std::cout.flush();
+  if (std::string line = left_out_line(listing.ratings.left_out); !line.empty()) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
   if (!std::cout) {
     std::fprintf(stderr, "clubbook: standard output: cannot be written\n");
     return kExitUnusable;
@@ -322,8 +442,48 @@ std::optional<ImportRequest> import_request(const ImportArguments& a) {
 ChartRequest chart_request(const ChartArguments& a) {
   ChartRequest request;
   request.player = a.player;
+  request.axis = kChartAxes.at(a.by);
   if (a.since) request.since = stored_date_of(*a.since, "--since");
   if (a.until) request.until = stored_date_of(*a.until, "--until");
+  return request;
+}
+
+// DD/MM as the day and month seasons start on, or a usage error (29/02 is refused: a season
+// must start every year).
+SeasonStart season_start_of(const std::optional<std::string>& typed) {
+  SeasonStart start;
+  if (!typed) return start;
+  bool shaped = typed->size() == 5 && (*typed)[2] == '/' &&
+                std::isdigit(static_cast<unsigned char>((*typed)[0])) &&
+                std::isdigit(static_cast<unsigned char>((*typed)[1])) &&
+                std::isdigit(static_cast<unsigned char>((*typed)[3])) &&
+                std::isdigit(static_cast<unsigned char>((*typed)[4]));
+  double number = 0;
+  std::string stored = shaped ? "2001" + typed->substr(3, 2) + typed->substr(0, 2) : "";
+  if (!shaped || date_to_number(stored.c_str(), &number) != 0) {
+    throw UsageError("--season-start: not a day and month (DD/MM): " + *typed);
+  }
+  start.day = std::stoi(typed->substr(0, 2));
+  start.month = std::stoi(typed->substr(3, 2));
+  return start;
+}
+
+// The folder is named as the caller sees it, before -C changes the working folder.
+PublishRequest publish_request(const PublishArguments& a) {
+  PublishRequest request;
+  request.folder = a.folder;
+  request.named = a.folder;
+  if (!a.folder.empty() && a.folder[0] != '/') {
+    char here[4096];
+    if (::getcwd(here, sizeof here) == nullptr)
+      throw std::runtime_error("the working folder cannot be named");
+    request.folder = std::string(here) + "/" + a.folder;
+  }
+  request.title = a.title;
+  if (a.since) request.since = stored_date_of(*a.since, "--since");
+  if (a.until) request.until = stored_date_of(*a.until, "--until");
+  request.season_start = season_start_of(a.season_start);
+  request.min_games = a.min_games;
   return request;
 }
 
@@ -338,8 +498,12 @@ bool reads_only(const std::string& command, const Arguments& a) {
 int run_command(const CLI::App& app, const Arguments& a) {
   std::string command = app.get_subcommands().front()->get_name();
   if (command == "grades") check_dates(a.grades.since, a.grades.until);
+  RatingsQuery ratings;
+  if (command == "ratings") ratings = ratings_query(a.ratings);
   ChartRequest chart;
   if (command == "chart") chart = chart_request(a.chart);
+  PublishRequest publish;
+  if (command == "publish") publish = publish_request(a.publish);
   std::optional<ImportRequest> import;
   if (command == "import" && !(import = import_request(a.import))) return kExitUnusable;
   if (!a.directory.empty() && ::chdir(a.directory.c_str()) != 0) {
@@ -353,6 +517,7 @@ int run_command(const CLI::App& app, const Arguments& a) {
   int result = kExitDone;
   if (command == "report") result = run_report(a.report);
   if (command == "grades") result = run_grades(a.grades);
+  if (command == "ratings") result = run_ratings(a.ratings, ratings);
   if (command == "check") result = run_check(problems);
   if (command == "reindex") result = run_reindex();
   if (command == "export") {
@@ -360,6 +525,10 @@ int run_command(const CLI::App& app, const Arguments& a) {
   }
   if (command == "import") result = run_import(*import, problems);
   if (command == "chart") result = run_chart(chart);
+  if (command == "publish") {
+    publish.movement = read_report_settings().movement;
+    result = run_publish(publish);
+  }
   return close_club(problems, result);
 }
 

@@ -1,34 +1,12 @@
 #include "clubbook/cli/grades_output.h"
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
-#include "clubbook/platform/cp437.h"
+#include "clubbook/cli/listing_text.h"
 
 namespace cb {
 
 namespace {
-
-// The stored name without its trailing blanks, in UTF-8.
-std::string display_name(const std::string& stored) {
-  std::size_t end = stored.find_last_not_of(' ');
-  return cp437_to_utf8(stored.substr(0, end == std::string::npos ? 0 : end + 1));
-}
-
-std::string number_or_empty(const std::optional<long>& value) {
-  return value ? std::to_string(*value) : "";
-}
-
-// CCYYMMDD as YYYY-MM-DD.
-nlohmann::ordered_json iso_date(const std::optional<std::string>& stored) {
-  if (!stored) return nullptr;
-  return stored->substr(0, 4) + "-" + stored->substr(4, 2) + "-" + stored->substr(6, 2);
-}
-
-nlohmann::ordered_json number_or_null(const std::optional<long>& value) {
-  if (!value) return nullptr;
-  return *value;
-}
 
 long count(double tally) {
   return static_cast<long>(tally);
@@ -50,8 +28,8 @@ void write_json(std::ostream& out, const GradesListing& listing) {
                        {"rating", number_or_null(p.rating)}});
   }
   nlohmann::ordered_json document = {{"movement", listing.query.movement},
-                                     {"since", iso_date(listing.query.since)},
-                                     {"until", iso_date(listing.query.until)},
+                                     {"since", date_or_null(listing.query.since)},
+                                     {"until", date_or_null(listing.query.until)},
                                      {"players", players}};
   out << document.dump(2) << '\n';
 }
@@ -65,15 +43,6 @@ void write_csv(std::ostream& out, const GradesListing& listing) {
         << ',' << count(t.errors) << ',' << number_or_empty(p.grade) << ','
         << number_or_empty(p.rating) << '\n';
   }
-}
-
-// Pads to a width counted in characters: the names hold CP437 letters that take 2 UTF-8 bytes.
-std::string padded_name(const std::string& stored, std::size_t width) {
-  std::string name = display_name(stored);
-  std::size_t characters = 0;
-  for (unsigned char c : name) characters += (c & 0xC0) != 0x80;
-  if (characters < width) name.append(width - characters, ' ');
-  return name;
 }
 
 void write_text(std::ostream& out, const GradesListing& listing) {

@@ -6,18 +6,13 @@
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/field_text.h"
 #include "clubbook/club/game_score.h"
+#include "clubbook/club/player_record.h"
 #include "clubbook/expr/convert.h"
 #include "clubbook/store/store.h"
 
 namespace cb {
 
 namespace {
-
-constexpr int kWideNumber = 20;
-
-long printed_grade(double grade) {
-  return std::strtol(double_to_text(grade, kWideNumber, 0), nullptr, 10);
-}
 
 struct DatedGame {
   double date = 0;
@@ -43,8 +38,15 @@ std::vector<DatedGame> dated_games(const ChartQuery& query, GradeChart& chart) {
     }
     std::string stored(field_stored_chars(f.date));
     double date = 0;
-    if (is_deleted() || date_to_number(stored.c_str(), &date) != 0 || !inside(query, stored))
+    if (is_deleted()) {
+      chart.deleted += 1;
       continue;
+    }
+    if (date_to_number(stored.c_str(), &date) != 0) {
+      chart.undated += 1;
+      continue;
+    }
+    if (!inside(query, stored)) continue;
     games.push_back({date, record_number()});
   }
   std::stable_sort(games.begin(), games.end(),
@@ -57,6 +59,8 @@ std::vector<DatedGame> dated_games(const ChartQuery& query, GradeChart& chart) {
 GradeChart grade_chart(const ChartQuery& query) {
   GradeChart chart;
   chart.player = query.player;
+  chart.since = query.since;
+  chart.until = query.until;
   if (chess_tables().chess2 < 0) return chart;
   std::vector<DatedGame> games = dated_games(query, chart);
   const ClubFields& f = chess_tables().club;
@@ -68,6 +72,7 @@ GradeChart grade_chart(const ChartQuery& query) {
     ChartPoint point;
     point.date = game.date;
     point.score = scored.score;
+    point.outcome = scored.outcome;
     if (grade_printable(tallies)) point.grade = printed_grade(grade_of(tallies));
     chart.points.push_back(point);
   }

@@ -51,6 +51,17 @@ SvgWriter::SvgWriter(std::ostream& out, int width, int height) : out_(out) {
   out_ << ">\n";
 }
 
+SvgWriter::SvgWriter(std::ostream& out, int width, int height, const std::string& title)
+    : out_(out) {
+  open_tag("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
+                   {"width", std::to_string(width)},
+                   {"height", std::to_string(height)},
+                   {"viewBox", "0 0 " + std::to_string(width) + " " + std::to_string(height)},
+                   {"role", "img"},
+                   {"aria-label", title}});
+  out_ << ">\n<title>" << xml_escaped(title) << "</title>\n";
+}
+
 SvgWriter::~SvgWriter() {
   out_ << "</svg>\n";
 }

@@ -17,7 +17,10 @@ std::string svg_number(double value);
 
 class SvgWriter {
  public:
+  // A document of its own starts with the XML declaration; one inside an HTML page does not, and
+  // is an image that screen readers name by its title.
   SvgWriter(std::ostream& out, int width, int height);
+  SvgWriter(std::ostream& out, int width, int height, const std::string& title);
   ~SvgWriter();  // closes the document
   SvgWriter(const SvgWriter&) = delete;
   SvgWriter& operator=(const SvgWriter&) = delete;

@@ -434,10 +434,10 @@ TEST_F(CommandDataTest, ChartIsValidSvgThatDrawsAtEightHundredByFourHundred) {
   auto before = folder_bytes(dir_.path());
   ProgramRun run = clubbook({"chart", "--player", "1"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_NE(run.out.find("René Roux (player 1)"), std::string::npos);
+  EXPECT_NE(run.out.find(">René Roux (player 1), 05/01/2020 to 01/02/2020<"), std::string::npos);
   EXPECT_NE(run.out.find("Final grade 110"), std::string::npos);
-  EXPECT_NE(run.out.find(">05/01/2020<"), std::string::npos);
-  EXPECT_NE(run.out.find(">01/02/2020<"), std::string::npos);
+  EXPECT_NE(run.out.find(">Feb 2020<"), std::string::npos);  // ticks at month starts
+  EXPECT_EQ(run.err, "");
   write_file(scratch("chart.svg"), run.out);
   ASSERT_TRUE(tool_runs("xmllint --version")) << "xmllint (libxml2-utils) is needed";
   EXPECT_TRUE(tool_runs("xmllint --noout '" + scratch("chart.svg") + "'"));
@@ -459,6 +459,8 @@ TEST_F(CommandDataTest, ChartIsValidSvgThatDrawsAtEightHundredByFourHundred) {
   // Within dates: only the January games, 150 then 130.
   ProgramRun january = clubbook({"chart", "--player", "1", "--until", "31/01/2020"});
   EXPECT_NE(january.out.find("Final grade 130"), std::string::npos);
+  EXPECT_NE(january.out.find("(player 1), 05/01/2020 to 31/01/2020<"), std::string::npos);
+  EXPECT_NE(january.out.find(">Jan 2020<"), std::string::npos);
   ProgramRun none = clubbook({"chart", "--player", "2"});  // one deleted, one undated game
   EXPECT_EQ(none.exit_code, 1);
   EXPECT_EQ(none.err, "clubbook: player 2 has no dated game\n");

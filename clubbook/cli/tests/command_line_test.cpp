@@ -292,8 +292,11 @@ TEST_F(CommandLineTest, UnusableTablesExit1NamingTheFileAndWriteNothing) {
     copy_folder(dir_.path(), spoiled.path());
     c.spoil(spoiled.path());
     auto before = folder_bytes(spoiled.path());
-    for (std::vector<std::string> command :
-         {std::vector<std::string>{"report", "club-summary"}, {"grades"}, {"check"}, {"reindex"}}) {
+    for (std::vector<std::string> command : {std::vector<std::string>{"report", "club-summary"},
+                                             {"grades"},
+                                             {"ratings"},
+                                             {"check"},
+                                             {"reindex"}}) {
       command.insert(command.begin(), {"-C", spoiled.path()});
       ProgramRun run = run_clubbook(command);
       EXPECT_EQ(run.exit_code, 1) << c.name << " " << command[2] << run.err;
@@ -314,6 +317,7 @@ TEST_F(CommandLineTest, TablesHeldByARunningClubbookAreNotUsed) {
   auto before = folder_bytes(dir_.path());
   for (std::vector<std::string> command : {std::vector<std::string>{"report", "personal-summary"},
                                            {"grades"},
+                                           {"ratings"},
                                            {"check"},
                                            {"reindex"}}) {
     ProgramRun run = clubbook(command);
@@ -337,7 +341,7 @@ TEST_F(CommandLineTest, ReadingCommandsShareTheTablesWithOtherReaders) {
   auto before = folder_bytes(dir_.path());
 
   for (std::vector<std::string> command :
-       {std::vector<std::string>{"report", "club-summary"}, {"grades"}, {"check"}}) {
+       {std::vector<std::string>{"report", "club-summary"}, {"grades"}, {"ratings"}, {"check"}}) {
     ProgramRun run = clubbook(command);
     EXPECT_EQ(run.exit_code, 0) << command[0] << run.err;
   }

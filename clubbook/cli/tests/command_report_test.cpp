@@ -233,8 +233,8 @@ InProcessRun run_in_process(std::vector<std::string> arguments, const char* out_
   return {code, read_whole_file("COMMAND.ERR")};
 }
 
-// The reports, the grading list, the check, the export and the chart need no screen: none of
-// them starts a window table.
+// The reports, the grading list, the check, the export, the chart, the ratings and the web
+// pages need no screen: none of them starts a window table.
 TEST_F(CommandReportTest, CommandsStartNoWindowTable) {
   table_select(chess_tables().chess1);
   append_values(option_values(kPrinter));
@@ -246,7 +246,9 @@ TEST_F(CommandReportTest, CommandsStartNoWindowTable) {
                                                           {"grades", "--format", "json"},
                                                           {"check"},
                                                           {"export", "club"},
-                                                          {"chart", "--player", "2"}};
+                                                          {"chart", "--player", "2"},
+                                                          {"ratings"},
+                                                          {"publish", "SITE"}};
   for (const auto& arguments : commands) {
     InProcessRun run = run_in_process(arguments, "COMMAND.OUT");
     EXPECT_EQ(run.exit_code, 0) << arguments[0] << ": " << run.err;
