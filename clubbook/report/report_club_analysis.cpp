@@ -50,7 +50,7 @@ GameLinePieces game_line_pieces(const ReportState& state, const ClubSpans& f, Fi
   return pieces;
 }
 
-void count_game(ReportState& state, GameLine& line, const ClubSpans& f) {
+void count_game(ReportState& state, ReportGameLine& line, const ClubSpans& f) {
   if (!state.first_group) {
     state.first_group = true;
     print_column_headings(state);
@@ -74,7 +74,7 @@ void run_club_analysis(const ReportRequest& request) {
       state, {"CHESS CLUB ANALYSIS", "--------------------", "From Player No ", "To Player No "});
   const ChessTables& t = *request.tables;
   ClubSpans spans = club_spans(t.club);
-  GameLine line(game_line_pieces(state, spans, t.club.date), state.settings);
+  ReportGameLine line(game_line_pieces(state, spans, t.club.date), state.settings);
   range_scan(state, {t.chess2, t.ch2, t.club.player}, [&] { count_game(state, line, spans); });
   print_totals_block(state, TotalsForm::kClosing);
   report_end(state);

@@ -79,9 +79,9 @@ class GameLinePlan {
 };
 
 // A report's game line: written by its plan where the plan holds, else piece by piece.
-class GameLine {
+class ReportGameLine {
  public:
-  GameLine(GameLinePieces pieces, const ReportSettings& settings)
+  ReportGameLine(GameLinePieces pieces, const ReportSettings& settings)
       : pieces_(std::move(pieces)), plan_(pieces_, settings) {}
   void write(ReportState& state, GameOutcome outcome) {
     if (!plan_.write(state, outcome)) write_game_line(pieces_, state, outcome);

@@ -42,7 +42,7 @@ GameLinePieces game_line_pieces(const ReportState& state, const GameSpans& f, Fi
   return pieces;
 }
 
-void count_game(ReportState& state, GameLine& line, const GameSpans& f) {
+void count_game(ReportState& state, ReportGameLine& line, const GameSpans& f) {
   GameOutcome outcome = tally_game(state, f.result, f.grade);
   ++state.line_counter;
   line.write(state, outcome);
@@ -61,7 +61,7 @@ void run_personal_analysis(const ReportRequest& request) {
   range_scan_position(order, state.settings);
   print_column_headings(state);
   GameSpans spans = game_spans(t.personal);
-  GameLine line(game_line_pieces(state, spans, t.personal.date), state.settings);
+  ReportGameLine line(game_line_pieces(state, spans, t.personal.date), state.settings);
   range_scan_walk(state, order, [&] { count_game(state, line, spans); });
   print_totals_block(state, TotalsForm::kClosing);
   report_end(state);
