@@ -9,7 +9,9 @@
 #include "clubbook/club/grade_chart.h"
 #include "clubbook/club/pgn_import.h"
 #include "clubbook/formats/pgn_reader.h"
+#include "clubbook/platform/stop_signals.h"
 #include "clubbook/report/report_print.h"
+#include "clubbook/store/append_batch.h"
 #include "clubbook/store/store.h"
 
 namespace cb {
@@ -83,34 +85,93 @@ bool an_index_failed(const ProblemCollector& problems) {
   return false;
 }
 
+const char* owner_text(RecordOwner owner) {
+  switch (owner) {
+    case RecordOwner::kBefore:
+      return "there before the import";
+    case RecordOwner::kOurs:
+      return "this import's";
+    case RecordOwner::kOther:
+      return "another program's";
+    case RecordOwner::kZeroed:
+      return "this import's, cut away by the other program (zero bytes, now deleted blank records)";
+  }
+  return "";
+}
+
+// Another program wrote records while the import ran: what stands where.
+int interleaved(const std::string& table, const AppendOutcome& outcome, std::size_t given) {
+  std::fprintf(stderr,
+               "%s: another program wrote to the table while the import ran; nothing was taken "
+               "out:\n",
+               table.c_str());
+  long ours = 0;
+  for (const RecordRun& run : outcome.runs) {
+    if (run.first == run.last) {
+      std::fprintf(stderr, "  record %ld: %s\n", run.first, owner_text(run.owner));
+    } else {
+      std::fprintf(stderr, "  records %ld to %ld: %s\n", run.first, run.last,
+                   owner_text(run.owner));
+    }
+    if (run.owner == RecordOwner::kOurs) ours += run.last - run.first + 1;
+  }
+  std::fprintf(stderr, "%s: %ld of the %zu records of the import are in the table; %s\n",
+               table.c_str(), ours, given,
+               outcome.indexes_sound ? "its indexes hold every record"
+                                     : "its indexes are out of date: run 'clubbook reindex'");
+  return kExitFailed;
+}
+
 int appended(const ImportRequest& request, const std::vector<std::string>& records,
              ProblemCollector& problems) {
   const std::string table = table_name();
-  long before = record_count();
-  int result = append_records(records);
-  bool indexes_behind = an_index_failed(problems);
+  StopSignals signals;  // a stop asked for while the records go in is taken at a safe point
+  AppendSettings settings;
+  settings.stop = [&signals] { return signals.pending(); };
+  AppendOutcome outcome;
+  {
+    TableAppend append(std::move(settings));
+    for (const std::string& record : records) {
+      if (!append.add(record)) break;
+    }
+    outcome = append.finish();
+  }
+  bool indexes_behind = !outcome.indexes_sound || an_index_failed(problems);
   problems.print_and_clear();
-  if (result == 0) {
-    std::printf("%s: %zu record%s added\n", table.c_str(), records.size(),
-                records.size() == 1 ? "" : "s");
-    return kExitDone;
+  switch (outcome.end) {
+    case AppendEnd::kAdded:
+      std::printf("%s: %zu record%s added\n", table.c_str(), records.size(),
+                  records.size() == 1 ? "" : "s");
+      return kExitDone;
+    case AppendEnd::kInterleaved:
+      return interleaved(table, outcome, records.size());
+    case AppendEnd::kNotUndone:
+      std::fprintf(stderr,
+                   "%s: the import stopped part way and could not be undone: the records "
+                   "added before the failure stay until the next start of clubbook takes them "
+                   "out (run 'clubbook check')\n",
+                   table.c_str());
+      return kExitFailed;
+    case AppendEnd::kUndone:
+      break;
   }
-  if (result == kAppendNotUndone) {
+  if (outcome.signal != 0) {
     std::fprintf(stderr,
-                 "%s: the import stopped part way and could not be undone: the records "
-                 "added before the failure stay (run 'clubbook check')\n",
-                 table.c_str());
-    return kExitFailed;
+                 "%s: the import was stopped (%s): nothing added, the table is as it was, with "
+                 "its %ld records\n",
+                 table.c_str(), stop_signal_name(outcome.signal), outcome.before);
+  } else {
+    std::fprintf(stderr,
+                 "%s: nothing added from %s: the table is as it was, with its %ld records\n",
+                 table.c_str(), request.file.c_str(), outcome.before);
   }
-  std::fprintf(stderr, "%s: nothing added from %s: the table is as it was, with its %ld records\n",
-               table.c_str(), request.file.c_str(), before);
   if (indexes_behind) {
     std::fprintf(stderr,
                  "%s: its indexes could not be rebuilt: run 'clubbook reindex' once there "
                  "is room\n",
                  table.c_str());
   }
-  return kExitFailed;
+  return outcome.signal != 0 ? 128 + outcome.signal : kExitFailed;
 }
 
 }  // namespace

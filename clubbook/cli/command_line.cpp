@@ -27,6 +27,7 @@
 #include "clubbook/club/club_ratings.h"
 #include "clubbook/club/club_reindex.h"
 #include "clubbook/club/club_session.h"
+#include "clubbook/club/import_undo.h"
 #include "clubbook/club/notice.h"
 #include "clubbook/expr/convert.h"
 #include "clubbook/platform/platform.h"
@@ -290,8 +291,25 @@ void define_commands(CLI::App& app, Arguments& a) {
   define_publish(app, a.publish);
 }
 
-// The files of the folder, opened; 1 after printing why they cannot be used.
-int open_club(ProblemCollector& problems, bool damaged_indexes_allowed) {
+// The damage that the opening of index files found, by file ("CH3.NDX"): the problem's line
+// without the name ("File is not an Index File (error 320)").
+using IndexDamage = std::map<std::string, std::string>;
+
+IndexDamage damage_of(const ProblemCollector& problems) {
+  IndexDamage damage;
+  for (const ReportedProblem& p : problems.problems()) {
+    std::string line = problem_line(p);
+    if (names_damaged_index(p)) damage.emplace(p.texts[0], line.substr(p.texts[0].size() + 2));
+    // A table the opening mended is said at once.
+    if (names_mended_table(p)) std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  return damage;
+}
+
+// The files of the folder, opened; 1 after printing why they cannot be used. Where a damaged
+// index is allowed (damage not null), it is kept there instead.
+int open_club(ProblemCollector& problems, IndexDamage* damage) {
+  const bool damaged_indexes_allowed = damage != nullptr;
   chess_tables_open();
   std::vector<std::string> unexplained;
   for (const UnopenedIndex& u : club_unopened_indexes()) {
@@ -300,6 +318,7 @@ int open_club(ProblemCollector& problems, bool damaged_indexes_allowed) {
   }
   if (!problems.any() && unexplained.empty()) return kExitDone;
   if (damaged_indexes_allowed && problems.only_damaged_indexes()) {
+    *damage = damage_of(problems);
     problems.clear();
     return kExitDone;
   }
@@ -307,6 +326,35 @@ int open_club(ProblemCollector& problems, bool damaged_indexes_allowed) {
   for (const std::string& line : unexplained) std::fprintf(stderr, "%s\n", line.c_str());
   store_reset();  // nothing more is written
   return kExitUnusable;
+}
+
+// Imports that a kill or a power cut stopped, undone and told on standard error; false when
+// a table could not be put back (the command then does not run: its records would be wrong).
+bool undone_imports_told() {
+  bool all_undone = true;
+  for (const UndoneImport& u : undo_unfinished_imports()) {
+    const char* table = u.table.c_str();
+    if (!u.undone) {
+      std::fprintf(stderr,
+                   "%s: an import that did not finish could not be undone (the table cannot be "
+                   "written): it is tried again at the next start\n",
+                   table);
+      all_undone = false;
+      continue;
+    }
+    std::fprintf(stderr,
+                 "%s: an import that did not finish was undone: the table is back at its %ld "
+                 "records\n",
+                 table, u.records);
+    for (const std::string& index : u.rebuilt) std::fprintf(stderr, "%s rebuilt\n", index.c_str());
+    if (!u.indexes_sound) {
+      std::fprintf(stderr,
+                   "%s: its indexes could not be rebuilt: run 'clubbook reindex' once there is "
+                   "room\n",
+                   table);
+    }
+  }
+  return all_undone;
 }
 
 // Closes the tables; 1 when anything failed on the way.
@@ -390,10 +438,17 @@ int run_check(ProblemCollector& problems) {
   return found.empty() && !problems.any() ? kExitDone : kExitUnusable;
 }
 
-int run_reindex() {
+// A line for each index file rebuilt, saying what was wrong with one its opening found damaged.
+int run_reindex(const IndexDamage& damage) {
   ReindexProgress progress;
-  progress.index_done = [](const std::string& index, bool rebuilt) {
-    if (rebuilt) std::printf("%s rebuilt\n", index.c_str());
+  progress.index_done = [&damage](const std::string& index, bool rebuilt) {
+    if (!rebuilt) return;
+    auto found = damage.find(index);
+    if (found == damage.end()) {
+      std::printf("%s rebuilt\n", index.c_str());
+    } else {
+      std::printf("%s rebuilt; it was damaged: %s\n", index.c_str(), found->second.c_str());
+    }
   };
   int result = club_reindex(progress);
   std::fflush(stdout);
@@ -512,14 +567,19 @@ int run_command(const CLI::App& app, const Arguments& a) {
   }
   club_session_start();
   ProblemCollector problems;
+  if (!undone_imports_told()) return kExitUnusable;
   if (reads_only(command, a)) store_open_for_reading_only();
-  if (int opened = open_club(problems, command == "reindex"); opened != kExitDone) return opened;
+  IndexDamage damage;
+  if (int opened = open_club(problems, command == "reindex" ? &damage : nullptr);
+      opened != kExitDone) {
+    return opened;
+  }
   int result = kExitDone;
   if (command == "report") result = run_report(a.report);
   if (command == "grades") result = run_grades(a.grades);
   if (command == "ratings") result = run_ratings(a.ratings, ratings);
   if (command == "check") result = run_check(problems);
-  if (command == "reindex") result = run_reindex();
+  if (command == "reindex") result = run_reindex(damage);
   if (command == "export") {
     result = run_export(kTables.at(a.export_table.table), kExportFormats.at(a.export_table.format));
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "clubbook/store/dbf_table.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/error_messages.h"
 
@@ -13,6 +14,8 @@ namespace cb {
 namespace {
 
 constexpr int kReadingFile = 140;
+constexpr int kNotAnIndex = 320;
+constexpr int kKeyChanged = 360;
 
 bool ends_with(const std::string& text, const char* end) {
   std::size_t length = std::strlen(end);
@@ -47,10 +50,22 @@ bool ProblemCollector::names(const std::string& file) const {
 }
 
 bool ProblemCollector::only_damaged_indexes() const {
-  for (const ReportedProblem& p : problems_) {
-    if (p.number != kReadingFile || p.texts.empty() || !names_index_file(p.texts[0])) return false;
-  }
-  return true;
+  return std::all_of(problems_.begin(), problems_.end(), [](const ReportedProblem& p) {
+    return names_damaged_index(p) || names_mended_table(p);
+  });
+}
+
+// A part record after a table's last one, which its opening cut off.
+bool names_mended_table(const ReportedProblem& p) {
+  return p.number == kReadingFile && p.texts.size() == 2 && ends_with(p.texts[0], ".DBF") &&
+         ends_with(p.texts[1], kDbfTailCutText);
+}
+
+// The damage of an index file that its opening found and kept the file open for a rebuild:
+// unreadable (140), no index header (320), a key that does not fit (360).
+bool names_damaged_index(const ReportedProblem& p) {
+  bool damage = p.number == kReadingFile || p.number == kNotAnIndex || p.number == kKeyChanged;
+  return damage && !p.texts.empty() && names_index_file(p.texts[0]) && index_find(p.texts[0]) >= 0;
 }
 
 // A table that could not be opened has its field names looked up all the same, each failing in

@@ -151,7 +151,7 @@ std::string list_table(const SiteFacts& facts, const SiteList& list, const std::
   return html;
 }
 
-std::string result_from_side(const GameLine& line) {
+std::string result_from_side(const PlayerGameLine& line) {
   switch (line.scored.outcome) {
     case GameOutcome::kWin:
       return "1-0";
@@ -186,7 +186,7 @@ std::string games_table(const PlayerPage& page) {
       th("Date", false) + th("Event", false) + th("Colour", false) + th("Opponent", false) +
       th("Opponent's grade") + th("Result", false) + th("Score") + th("Grade after") +
       "</tr></thead>\n<tbody>\n";
-  for (const GameLine& line : page.record.lines) {
+  for (const PlayerGameLine& line : page.record.lines) {
     const ClubGame& g = line.game;
     std::string date = g.date_number ? date_format(g.date.c_str(), "DD/MM/CCYY") : "undated";
     html += "<tr data-record=\"" + std::to_string(g.record) + "\">" + td(date) +

@@ -103,4 +103,28 @@ int chess_tables_select_options() {
   return table;
 }
 
+bool chess_tables_open_indexes(int table) {
+  struct OwnIndex {
+    int ChessTables::*table;
+    const ChessIndexFile* file;
+    int ChessTables::*index;
+  };
+  static constexpr OwnIndex kOwnIndexes[] = {
+      {&ChessTables::chess1, &kOptionsIndex, &ChessTables::ch1},
+      {&ChessTables::chess2, &kClubPlayerIndex, &ChessTables::ch2},
+      {&ChessTables::chess2, &kClubGameIndex, &ChessTables::ch3},
+      {&ChessTables::chess3, &kPersonalIndex, &ChessTables::ch4}};
+  ChessTables& t = chess_tables();
+  if (table < 0) return false;
+  int order = index_select(-1);  // an index opened now would become the table's order
+  bool all = true;
+  for (const OwnIndex& own : kOwnIndexes) {
+    if (t.*own.table != table) continue;
+    t.*own.index = own_index(table, *own.file);
+    all = all && t.*own.index >= 0;
+  }
+  index_select(order);
+  return all;
+}
+
 }  // namespace cb

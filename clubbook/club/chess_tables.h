@@ -85,4 +85,9 @@ int chess_tables_reopen_personal_games();
 // is not opened against the table left selected. The table reference or -1.
 int chess_tables_select_options();
 
+// The index files of one of the three tables (the selected one, by its reference), opened where
+// they are not open (a file put back since start-up; one still missing is reported), their
+// references taken again; the table's order stays. false when one of them is not open.
+bool chess_tables_open_indexes(int table);
+
 }  // namespace cb

@@ -18,8 +18,12 @@ bool rebuild_selected_table(const ReindexProgress& progress) {
   return all;
 }
 
+// A table's index files are opened first where they are not: a file put back since start-up is
+// rebuilt too, and one still missing is reported, not passed over.
 bool rebuild_table(int table, const ReindexProgress& progress) {
-  return table >= 0 && rebuild_selected_table(progress);
+  if (table < 0) return false;
+  bool all_open = chess_tables_open_indexes(table);
+  return rebuild_selected_table(progress) && all_open;
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ struct ReindexProgress {
   std::function<void(const std::string& index, bool rebuilt)> index_done;
 };
 
-// 0, or -1 when a table could not be opened or an index could not be rebuilt (the store has
+// 0: every index file of the three tables is rebuilt and sound, whatever state its file was
+// in (see index_open_with_key); -1 when a table or an index file could not be opened (missing:
+// the program never creates its files) or an index could not be rebuilt (the store has
 // reported why).
 int club_reindex(const ReindexProgress& progress);
 

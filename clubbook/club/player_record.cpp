@@ -55,10 +55,10 @@ std::string stored_of(int year, int month, int day) {
   return text;
 }
 
-std::vector<GameLine> lines_in_date_order(const PlayerGames& player, double movement) {
-  std::vector<GameLine> lines;
+std::vector<PlayerGameLine> lines_in_date_order(const PlayerGames& player, double movement) {
+  std::vector<PlayerGameLine> lines;
   for (const ClubGame& game : player.games) {
-    GameLine line;
+    PlayerGameLine line;
     line.game = game;
     line.scored = score_game(game.result, game.grade, movement);
     line.colour = player_colour(player.name, game.white, game.black);
@@ -67,13 +67,13 @@ std::vector<GameLine> lines_in_date_order(const PlayerGames& player, double move
     if (line.colour == Colour::kUnknown) line.opponent = game.white + " - " + game.black;
     lines.push_back(std::move(line));
   }
-  std::stable_sort(lines.begin(), lines.end(), [](const GameLine& a, const GameLine& b) {
+  std::stable_sort(lines.begin(), lines.end(), [](const PlayerGameLine& a, const PlayerGameLine& b) {
     if (a.game.date_number.has_value() != b.game.date_number.has_value())
       return a.game.date_number.has_value();
     return a.game.date_number && *a.game.date_number < *b.game.date_number;
   });
   GradeTallies tallies;
-  for (GameLine& line : lines) {
+  for (PlayerGameLine& line : lines) {
     add_game(tallies, line.scored);
     if (grade_printable(tallies)) line.grade_after = printed_grade(grade_of(tallies));
   }
@@ -86,14 +86,14 @@ double points(GameOutcome outcome) {
   return 0;
 }
 
-std::vector<SeasonLine> season_lines(const std::vector<GameLine>& lines, SeasonStart start) {
+std::vector<SeasonLine> season_lines(const std::vector<PlayerGameLine>& lines, SeasonStart start) {
   struct Sums {
     GradeTallies tallies;
     double points = 0, opponents = 0;
     int results = 0;
   };
   std::map<std::string, Sums> by_season;
-  for (const GameLine& line : lines) {
+  for (const PlayerGameLine& line : lines) {
     if (!line.game.date_number) continue;
     Sums& s = by_season[season_of(line.game.date, start)];
     add_game(s.tallies, line.scored);
@@ -118,9 +118,9 @@ std::vector<SeasonLine> season_lines(const std::vector<GameLine>& lines, SeasonS
   return seasons;
 }
 
-std::vector<OpponentLine> opponent_lines(const std::vector<GameLine>& lines) {
+std::vector<OpponentLine> opponent_lines(const std::vector<PlayerGameLine>& lines) {
   std::map<std::string, OpponentLine> by_name;
-  for (const GameLine& line : lines) {
+  for (const PlayerGameLine& line : lines) {
     OpponentLine& o = by_name[line.opponent];
     o.name = line.opponent;
     o.games += 1;
@@ -172,7 +172,7 @@ PlayerRecord player_record(const PlayerGames& player, double movement, SeasonSta
   record.lines = lines_in_date_order(player, movement);
   record.seasons = season_lines(record.lines, start);
   record.opponents = opponent_lines(record.lines);
-  for (const GameLine& line : record.lines) record.undated += line.game.date_number ? 0 : 1;
+  for (const PlayerGameLine& line : record.lines) record.undated += line.game.date_number ? 0 : 1;
   return record;
 }
 

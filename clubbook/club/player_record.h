@@ -20,7 +20,7 @@ struct SeasonStart {
 
 enum class Colour { kWhite, kBlack, kUnknown };
 
-struct GameLine {
+struct PlayerGameLine {
   ClubGame game;
   GameScore scored;
   std::optional<long> grade_after;  // the grade of the games so far, as the summary prints it
@@ -43,7 +43,7 @@ struct OpponentLine {
 };
 
 struct PlayerRecord {
-  std::vector<GameLine> lines;      // in date order (one day's games in table order), undated last
+  std::vector<PlayerGameLine> lines;      // in date order (one day's games in table order), undated last
   std::vector<SeasonLine> seasons;  // dated games only, oldest first
   std::vector<OpponentLine> opponents;  // by name
   int undated = 0;

@@ -28,9 +28,10 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// "1 second", "0.5 seconds", "60 seconds".
 std::string seconds_text(double seconds) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", seconds);
+  std::snprintf(text, sizeof text, "%g %s", seconds, seconds == 1 ? "second" : "seconds");
   return text;
 }
 
@@ -183,7 +184,7 @@ bool PrintCommand::write(const char* bytes, std::size_t count) {
     }
     if (seconds_since(progress) >= time_limit_) {
       stop();
-      failure_ = "No answer for " + seconds_text(time_limit_) + " seconds: stopped";
+      failure_ = "No answer for " + seconds_text(time_limit_) + ": stopped";
       close_messages();
       return false;
     }
@@ -205,7 +206,7 @@ bool PrintCommand::finish() {
   while (!reap(false)) {
     if (seconds_since(end_of_input) >= time_limit_) {
       stop();
-      failure_ = "No end " + seconds_text(time_limit_) + " seconds after the report: stopped";
+      failure_ = "No end " + seconds_text(time_limit_) + " after the report: stopped";
       close_messages();
       return false;
     }

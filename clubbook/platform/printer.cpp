@@ -87,26 +87,28 @@ bool open_target(PrinterState& p, std::string* failure) {
   return p.command != nullptr;
 }
 
-// The target failed: say so and keep the bytes in the default print file, with every byte a
-// failed command was handed in its job. A failed file stays given up for the rest of the run;
-// a command is tried again with the next report.
+// The target failed: keep the bytes in the default print file, with every byte a failed
+// command was handed in its job and the bytes still pending, then say so. The bytes are in the
+// file before the report's window waits for a key, so that a program ended there loses none. A
+// failed file stays given up for the rest of the run; a command is tried again with the next
+// report.
 bool fail_over(PrinterState& p, const std::string& failure, bool messages) {
   std::string failed = p.setting;
   std::vector<std::string> job = std::move(p.job);
   close_target(p);
   if (!names_command(failed)) p.failed_over = true;
+  p.setting = kDefaultPrintFile;
+  p.file = std::fopen(kDefaultPrintFile, "ab");
+  bool kept = p.file != nullptr;
+  for (const std::string& piece : job) kept = kept && write_file(p.file, piece);
+  kept = kept && write_file(p.file, p.pending);
+  p.pending.clear();
   std::vector<std::string> texts = {"Printer: " + failed};
   if (!failure.empty()) texts.push_back(failure);
   texts.push_back(std::string("Printing to ") + kDefaultPrintFile);
   if (messages) texts.push_back(std::string("Its messages are in ") + kPrintMessagesFile);
   report_error(160, texts);
-  p.setting = kDefaultPrintFile;
-  p.file = std::fopen(kDefaultPrintFile, "ab");
-  if (!p.file) return false;
-  for (const std::string& piece : job) {
-    if (!write_file(p.file, piece)) return false;
-  }
-  return true;
+  return kept;
 }
 
 bool fail_over_command(PrinterState& p) {
@@ -127,11 +129,12 @@ bool ensure_open(PrinterState& p) {
 bool hand_over(PrinterState& p) {
   if (p.command) {
     p.job.push_back(std::move(p.pending));
+    p.pending.clear();
     const std::string& piece = p.job.back();
     return p.command->write(piece.data(), piece.size()) || fail_over_command(p);
   }
   if (write_file(p.file, p.pending)) return true;
-  return p.setting != kDefaultPrintFile && fail_over(p, "", false) && write_file(p.file, p.pending);
+  return p.setting != kDefaultPrintFile && fail_over(p, "", false);
 }
 
 }  // namespace

@@ -70,8 +70,38 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const std::str
     report_error(200, {display_name});
     return nullptr;
   }
+  table->check_tail();
   table->check_last_mark();
   return table;
+}
+
+// What lies after the whole records. An append writes its record's body and the new end mark
+// first and the record's first byte over the old end mark last, so that wherever it is cut,
+// the counted records are followed by an end mark: a last record whose first byte is still
+// that mark is an append that never finished, not a record (cut off when the file may be
+// written). A part record after the records with no end mark before it (a write cut at a page
+// boundary, a copy that ran out) is one that other readers take for a whole one: reported, and
+// cut off with the mark put back when the file may be written.
+void DbfTable::check_tail() {
+  std::int64_t size = file_->size();
+  long count = record_count();
+  char first = 0;
+  std::int64_t last = header_length_ + static_cast<std::int64_t>(count - 1) * record_length_;
+  if (count > 0 && file_->read_at(last, &first, 1) && first == kDbfEndOfFile) {
+    unfinished_append_ = true;
+    if (!file_->reading_only() && file_->truncate(last + 1)) unfinished_append_ = false;
+    return;
+  }
+  // Only a part record (it begins with a deletion mark) is read by others as a record: any
+  // other end byte (some programs end their files with 0x00) is skipped like a record that is
+  // not there.
+  std::int64_t end = header_length_ + static_cast<std::int64_t>(count) * record_length_;
+  char mark = 0;
+  if (size <= end || !file_->read_at(end, &mark, 1) || !dbf_mark_is_sound(mark)) return;
+  std::string stray = std::to_string(size - end) + " bytes after record " + std::to_string(count);
+  bool cut =
+      !file_->reading_only() && file_->write_at(end, &kDbfEndOfFile, 1) && file_->truncate(end + 1);
+  report_error(140, {name_, cut ? stray + kDbfTailCutText : stray});
 }
 
 // A file grown by zeros (a power cut after its length was extended, a copy that ran out)
@@ -80,8 +110,8 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const std::str
 void DbfTable::check_last_mark() const {
   auto sound = [&](long n) {
     char mark = 0;
-    return file_->read_at(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_,
-                          &mark, 1) &&
+    return file_->read_at(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_, &mark,
+                          1) &&
            dbf_mark_is_sound(mark);
   };
   long count = record_count();
@@ -134,7 +164,7 @@ bool DbfTable::parse_header(const unsigned char* header, std::size_t length) {
 long DbfTable::record_count() const {
   std::int64_t data = file_->size() - header_length_;
   if (data <= 0) return 0;
-  return static_cast<long>(data / record_length_);
+  return static_cast<long>(data / record_length_) - (unfinished_append_ ? 1 : 0);
 }
 
 bool DbfTable::read_record(long n, char* out) const {
@@ -212,13 +242,17 @@ bool DbfTable::append_record(const char* record, long* number) {
     return false;
   }
   std::int64_t old_end = header_length_ + static_cast<std::int64_t>(count) * record_length_;
-  std::vector<char> bytes(record, record + record_length_);
-  bytes.push_back(kDbfEndOfFile);
+  // The body and the new end mark first, the record's first byte over the old end mark last:
+  // cut anywhere, the counted records are followed by an end mark (see check_tail).
+  std::vector<char> body(record + 1, record + record_length_);
+  body.push_back(kDbfEndOfFile);
+  const std::int64_t new_size = old_end + record_length_ + 1;
   changed_ = true;
-  bool written = file_->write_at(old_end, bytes.data(), bytes.size());
-  if (written && file_->size() > old_end + static_cast<std::int64_t>(bytes.size())) {
-    written = file_->truncate(old_end + static_cast<std::int64_t>(bytes.size()));
-  }
+  // A file that ends without the mark gets it first, for the record's first byte to replace.
+  bool written = file_->size() > old_end || file_->write_at(old_end, &kDbfEndOfFile, 1);
+  written = written && file_->write_at(old_end + 1, body.data(), body.size());
+  if (written && file_->size() > new_size) written = file_->truncate(new_size);
+  written = written && file_->write_at(old_end, record, 1);
   if (!written || !put_header_count(count + 1)) {
     // Give the file back its old records so that every reader still sees a whole table.
     bool marked = file_->truncate(old_end + 1) && file_->write_at(old_end, &kDbfEndOfFile, 1);
@@ -228,6 +262,33 @@ bool DbfTable::append_record(const char* record, long* number) {
     return false;
   }
   *number = count + 1;
+  return true;
+}
+
+bool DbfTable::append_records(const char* records, long count, long* first) {
+  long before = record_count();
+  if (count <= 0 || before + count > kDbfMaxRecordCount) {
+    report_error(160, {name_});
+    return false;
+  }
+  const std::int64_t old_end = header_length_ + static_cast<std::int64_t>(before) * record_length_;
+  const std::size_t length = static_cast<std::size_t>(count) * record_length_;
+  const std::int64_t new_end = old_end + static_cast<std::int64_t>(length);
+  changed_ = true;
+  // Until the first byte lands the old end mark stands right after the counted records, so a
+  // reader (or a stop part way) never finds bytes there without it.
+  bool written = file_->write_at(old_end + 1, records + 1, length - 1) &&
+                 file_->write_at(new_end, &kDbfEndOfFile, 1) &&
+                 file_->write_at(old_end, records, 1);
+  if (written && file_->size() > new_end + 1) written = file_->truncate(new_end + 1);
+  if (!written || !put_header_count(before + count)) {
+    bool marked = file_->truncate(old_end + 1) && file_->write_at(old_end, &kDbfEndOfFile, 1);
+    if (!marked) file_->truncate(old_end);
+    put_header_count(before);
+    report_error(160, {name_});
+    return false;
+  }
+  *first = before + 1;
   return true;
 }
 

@@ -9,7 +9,9 @@
 //   followed by the fields; one 0x1A after the last record.
 //
 // The record count is worked out from the file length (a trailing 0x1A or a partial last
-// record is not counted); a header count that disagrees is put right at the next write. A
+// record is not counted); a header count that disagrees is put right at the next write. Bytes
+// after the last record with no 0x1A right after it are reported at the open, and cut off
+// (the 0x1A put back) when the file may be written. A
 // count the header's 32 bits cannot hold makes the file no table. A record whose deletion
 // mark is neither blank nor "*" is damaged: it is not read (the first one met is reported).
 #pragma once
@@ -31,6 +33,9 @@ constexpr char kDbfEndOfFile = 0x1A;
 constexpr char kDbfLiveMark = ' ';
 constexpr char kDbfDeletedMark = '*';
 constexpr long kDbfMaxRecordCount = 0xFFFFFFFFL;
+// Ends the second text of the report of a part record after the last one that the open cut off
+// ("27 bytes after record 300 cut").
+constexpr const char* kDbfTailCutText = " cut";
 
 // Whether a record's first byte is one of the two deletion marks.
 inline bool dbf_mark_is_sound(char mark) {
@@ -57,6 +62,7 @@ class DbfTable {
 
   const std::string& name() const { return name_; }
   File& file() { return *file_; }
+  const File& file() const { return *file_; }
   const std::vector<DbfField>& fields() const { return fields_; }
   int record_length() const { return record_length_; }
   int header_length() const { return header_length_; }
@@ -76,6 +82,11 @@ class DbfTable {
   // on failure the file is cut back to its old records. After a refresh() the last one is the
   // last the file holds now, so that a record another program added meanwhile is kept.
   bool append_record(const char* record, long* number);
+  // Adds count records (record_length bytes each, one after another) after the last one in
+  // as few writes as the file layer allows, as append_record adds one: the new records and the
+  // end mark after them first, the first byte over the old end mark last, then the header
+  // count; on failure the file is cut back to its old records. Reports 160.
+  bool append_records(const char* records, long count, long* first);
   // Drops the records after the first count: the header's count is written first and the file
   // cut only when it landed, so that the file never holds fewer records than it counts. Reports
   // 160.
@@ -96,6 +107,7 @@ class DbfTable {
   bool put_header_count(long count);
   bool read_header_count();
   void check_last_mark() const;
+  void check_tail();
 
   std::unique_ptr<File> file_;
   std::string name_;
@@ -105,6 +117,9 @@ class DbfTable {
   long header_count_ = 0;
   bool changed_ = false;
   mutable bool damage_reported_ = false;
+  // The last record's first byte is the end mark: an append cut before its last write, found
+  // in a file opened for reading only (else it is cut off at the open). It is not counted.
+  bool unfinished_append_ = false;
 };
 
 }  // namespace cb

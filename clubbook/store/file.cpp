@@ -225,13 +225,17 @@ bool File::rename_over(const std::string& target) {
   path_ = target;
   // The directory's entry has to reach the disk too, or after a power cut the name may still
   // lead to the old file. The rename itself is done, whatever this answers.
-  std::string directory = target.substr(0, target.find_last_of('/') + 1);
-  int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
+  sync_directory_of(target);
   return true;
+}
+
+bool File::sync_directory_of(const std::string& path) {
+  std::string directory = path.substr(0, path.find_last_of('/') + 1);
+  int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
 }
 
 bool File::remove_name() {

@@ -73,6 +73,8 @@ class File {
   bool rename_over(const std::string& target);
   // Removes the file's name (the open file stays usable until it is closed).
   bool remove_name();
+  // Asks the system to keep the entries of the directory that holds path on disk.
+  static bool sync_directory_of(const std::string& path);
 
   // A write lock over the whole file (a read lock on a file opened for reading only), held by
   // this open file against every other open of it (also within this process). false when
@@ -80,6 +82,8 @@ class File {
   bool lock_whole(bool wait);
   bool unlock_whole();
   bool locked() const { return locked_; }
+  // Whether the file was opened for reading only (see file_open_for_reading_only).
+  bool reading_only() const { return reading_only_; }
 
   dev_t device() const { return device_; }
   ino_t inode() const { return inode_; }

@@ -82,6 +82,13 @@ std::vector<unsigned char> ndx_header_block(const NdxHeader& header) {
 }
 
 std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::string& display_name) {
+  std::unique_ptr<NdxIndex> index = open_for_rebuild(path, display_name);
+  if (index == nullptr || index->unreadable_) return nullptr;
+  return index;
+}
+
+std::unique_ptr<NdxIndex> NdxIndex::open_for_rebuild(const std::string& path,
+                                                     const std::string& display_name) {
   std::unique_ptr<NdxIndex> index(new NdxIndex());
   index->name_ = display_name;
   index->file_ = File::open(path);
@@ -89,23 +96,33 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
     report_error(120, {display_name});
     return nullptr;
   }
-  std::int64_t size = index->file_->size();
-  if (size < kNdxBlockSize) {
-    report_error(140, {display_name});
-    return nullptr;
+  if (int error = index->read_image(); error != 0) {
+    report_error(error, {display_name});
+    // Nothing of the file is used: it holds no tree until a rebuild writes one.
+    index->header_ = NdxHeader{};
+    index->image_.assign(kNdxBlockSize, 0);
+    index->capacity_ = 0;
+    index->header_dirty_ = false;
+    index->unreadable_ = true;
+    index->damaged_ = true;
   }
+  return index;
+}
+
+// The whole file into the image, its header checked; 0, or the error to report: 140 for a
+// file too short for a header or one that cannot be read, 320 for a header no index has.
+int NdxIndex::read_image() {
+  std::int64_t size = file_->size();
+  if (size < kNdxBlockSize) return 140;
   std::size_t file_blocks = static_cast<std::size_t>((size + kNdxBlockSize - 1) / kNdxBlockSize);
   // Read whole at once: the bytes are not set before, and only a part block at the end is
   // filled up with zeros.
-  index->image_.resize(file_blocks * kNdxBlockSize);
-  ask_for_huge_pages(index->image_);
-  if (!index->file_->read_at(0, index->image_.data(), static_cast<std::size_t>(size))) {
-    report_error(140, {display_name});
-    return nullptr;
-  }
-  std::fill(index->image_.begin() + size, index->image_.end(), 0);
-  const unsigned char* h = index->image_.data();
-  NdxHeader& header = index->header_;
+  image_.resize(file_blocks * kNdxBlockSize);
+  ask_for_huge_pages(image_);
+  if (!file_->read_at(0, image_.data(), static_cast<std::size_t>(size))) return 140;
+  std::fill(image_.begin() + size, image_.end(), 0);
+  const unsigned char* h = image_.data();
+  NdxHeader& header = header_;
   header.root = get_u32(h);
   header.block_count = get_u32(h + 4);
   header.key_length = get_u16(h + 12);
@@ -127,22 +144,21 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, const std::str
   if (sound) {
     // The file's length, not the header's block count, says which blocks there are (the two
     // agree in every sound file; the header is put right at the next change).
-    index->header_dirty_ = header.block_count != file_blocks;
+    header_dirty_ = header.block_count != file_blocks;
     header.block_count = static_cast<std::uint32_t>(file_blocks);
     sound = header.root >= 1 && header.root < file_blocks;
   }
-  if (!sound) {
-    report_error(320, {display_name});
-    return nullptr;
-  }
-  index->capacity_ = header.keys_per_block;
-  return index;
+  if (!sound) return 320;
+  capacity_ = header.keys_per_block;
+  return 0;
 }
 
 void NdxIndex::check_tree(long table_records) {
   LeafTally tally;
+  tally.records_seen.assign(static_cast<std::size_t>(table_records) / 64 + 1, 0);
   if (tree_is_sound(&tally) && static_cast<long>(tally.highest_record) <= table_records &&
       (header_.unique || tally.entries == static_cast<std::uint64_t>(table_records))) {
+    highest_record_ = tally.highest_record;
     return;
   }
   report_error(140, {name_});
@@ -150,8 +166,10 @@ void NdxIndex::check_tree(long table_records) {
 }
 
 // Every block reached lies in the file, is reached once, no deeper than the depth limit, and
-// holds no more keys than a block can; every leaf entry names a record; the leaf keys run in
-// order, and none is above the branch key of the child it lies under (a seek would miss it).
+// holds no more keys than a block can; every leaf entry names a record, one of the table's
+// and no record twice (a bit for each, no record read: with as many entries as records, every
+// record is then indexed exactly once); the leaf keys run in order, and none is above the
+// branch key of the child it lies under (a seek would miss it).
 // Blocks are visited in key order with an explicit stack, so the check takes the file's
 // length in time and the tree's depth in memory.
 bool NdxIndex::tree_is_sound(LeafTally* tally) const {
@@ -193,12 +211,13 @@ bool NdxIndex::tree_is_sound(LeafTally* tally) const {
     for (int i = 0; i < n; ++i) {
       const unsigned char* entry = b + kNodeHeader + i * g;
       const unsigned char* key = entry + 8;
-      if (get_u32(entry + 4) == 0 || (previous != nullptr && key_order(previous, key) > 0)) {
-        return false;
-      }
+      const std::uint32_t record = get_u32(entry + 4);
+      if (record == 0 || (previous != nullptr && key_order(previous, key) > 0)) return false;
       previous = key;
-      tally->highest_record = std::max(tally->highest_record, get_u32(entry + 4));
+      tally->highest_record = std::max(tally->highest_record, record);
+      if (!tally->sight(record)) return false;
     }
+    if (tally->seen_twice != 0) return false;
     if (n > 0 && visit.high != nullptr && key_order(previous, visit.high) > 0) return false;
     tally->entries += static_cast<std::uint64_t>(n);
   }
@@ -398,8 +417,39 @@ void NdxIndex::end_position(NdxCursor* cursor) const {
   cursor->path.back().second = count(block(cursor->path.back().first));
 }
 
+// The place after the last entry whose key is not above the sought one: where an entry goes
+// whose record is above every record the tree holds. Branch keys are the largest keys under
+// their children, so one descent finds it, however many entries share the key.
+bool NdxIndex::position_after_equal_keys(const unsigned char* sought, NdxCursor* cursor) const {
+  cursor->path.clear();
+  std::uint32_t number = header_.root;
+  const int g = header_.group_length;
+  while (true) {
+    const unsigned char* b = block(number);
+    if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
+      report_error(140, {name_});
+      damaged_ = true;
+      cursor->path.clear();
+      return false;
+    }
+    int low = 0, high = count(b);
+    while (low < high) {
+      int mid = (low + high) / 2;
+      if (compare(b + kNodeHeader + mid * g + 8, sought, header_.key_length) <= 0) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    cursor->path.emplace_back(number, low);
+    if (is_leaf(b)) return true;
+    number = child(b, low);
+  }
+}
+
 bool NdxIndex::insert_position(const unsigned char* sought, std::uint32_t rec,
                                NdxCursor* cursor) const {
+  if (!may_hold_record(rec)) return position_after_equal_keys(sought, cursor);
   if (!seek(sought, header_.key_length, cursor)) {
     if (damaged_) return false;  // reported by the seek
     end_position(cursor);
@@ -448,7 +498,7 @@ void NdxIndex::store_node(std::uint32_t number, const Node& node) {
     std::memcpy(e + 8, node.key[i].data(), header_.key_length);
   }
   if (!node.leaf) put_u32(b + kNodeHeader + node.size() * g, node.child.back());
-  dirty_.push_back(number);
+  if (dirty_.empty() || dirty_.back() != number) dirty_.push_back(number);
 }
 
 std::uint32_t NdxIndex::new_block() {
@@ -467,20 +517,27 @@ std::string NdxIndex::max_key(std::uint32_t number) const {
   return std::string(reinterpret_cast<const char*>(key(cursor)), header_.key_length);
 }
 
-void NdxIndex::fix_high_keys(const std::vector<std::uint32_t>& branches) {
+// Puts right the keys of the branches whose children changed (every one when changed is
+// empty): the key of a child that did not change is its largest already.
+void NdxIndex::fix_high_keys(const std::vector<std::uint32_t>& branches,
+                             const std::vector<std::uint32_t>& changed) {
+  auto was_changed = [&](std::uint32_t number) {
+    return changed.empty() || std::find(changed.begin(), changed.end(), number) != changed.end();
+  };
   for (std::uint32_t number : branches) {
     const unsigned char* b = block(number);
     if (b == nullptr || is_leaf(b)) continue;
     Node node = read_node(number);
-    bool changed = false;
+    bool fixed = false;
     for (std::size_t i = 0; i < node.size(); ++i) {
+      if (!was_changed(node.child[i])) continue;
       std::string high = max_key(node.child[i]);
       if (!high.empty() && high != node.key[i]) {
         node.key[i] = high;
-        changed = true;
+        fixed = true;
       }
     }
-    if (changed) store_node(number, node);
+    if (fixed) store_node(number, node);
   }
 }
 
@@ -496,6 +553,25 @@ bool NdxIndex::write_changes() {
 bool NdxIndex::write_pending() {
   if (dirty_.empty() && !header_dirty_ && !replacement_pending_) return true;
   return write_changes();
+}
+
+bool NdxIndex::drop_unwritten() {
+  ++version_;
+  dirty_.clear();
+  const std::int64_t size = file_->size();
+  const auto file_blocks = static_cast<std::size_t>((size + kNdxBlockSize - 1) / kNdxBlockSize);
+  image_.resize(file_blocks * kNdxBlockSize);
+  if (replacement_pending_ || size < kNdxBlockSize ||
+      !file_->read_at(0, image_.data(), static_cast<std::size_t>(size))) {
+    report_error(140, {name_});
+    damaged_ = true;
+    return false;
+  }
+  std::fill(image_.begin() + size, image_.end(), 0);
+  header_.root = get_u32(image_.data());
+  header_dirty_ = get_u32(image_.data() + 4) != file_blocks;
+  header_.block_count = static_cast<std::uint32_t>(file_blocks);
+  return true;
 }
 
 bool NdxIndex::write_dirty_blocks() {
@@ -533,10 +609,18 @@ bool NdxIndex::write_dirty_blocks() {
 }
 
 bool NdxIndex::insert(const unsigned char* new_key, std::uint32_t rec) {
+  return insert_unwritten(new_key, rec) && write_changes();
+}
+
+bool NdxIndex::insert_unwritten(const unsigned char* new_key, std::uint32_t rec) {
   NdxCursor cursor;
   if (!insert_position(new_key, rec, &cursor)) return false;
+  ++version_;
+  if (highest_record_ != UINT32_MAX) highest_record_ = std::max(highest_record_, rec);
   auto path = cursor.path;
   std::vector<std::uint32_t> branches;
+  std::vector<std::uint32_t> changed;  // the blocks on the path and the new ones
+  for (std::size_t i = 0; i < path.size(); ++i) changed.push_back(path[i].first);
   for (std::size_t i = 0; i + 1 < path.size(); ++i) branches.push_back(path[i].first);
 
   Node node = read_node(path.back().first);
@@ -569,6 +653,7 @@ bool NdxIndex::insert(const unsigned char* new_key, std::uint32_t rec) {
     store_node(number, node);
     store_node(right_number, right);
     branches.push_back(right_number);
+    changed.push_back(right_number);
     if (level == 0) {
       Node root;
       root.leaf = false;
@@ -578,6 +663,7 @@ bool NdxIndex::insert(const unsigned char* new_key, std::uint32_t rec) {
       store_node(root_number, root);
       header_.root = root_number;
       branches.push_back(root_number);
+      changed.push_back(root_number);
       break;
     }
     Node parent = read_node(path[level - 1].first);
@@ -586,8 +672,8 @@ bool NdxIndex::insert(const unsigned char* new_key, std::uint32_t rec) {
     parent.child.insert(parent.child.begin() + at + 1, right_number);
     node = std::move(parent);
   }
-  fix_high_keys(branches);
-  return write_changes();
+  fix_high_keys(branches, changed);
+  return true;
 }
 
 bool NdxIndex::neighbour_is_branch(const Node& parent, std::size_t at) const {
@@ -678,7 +764,7 @@ bool NdxIndex::remove(const unsigned char* old_key, std::uint32_t rec) {
     header_.root = child(root, 0);
     header_dirty_ = true;
   }
-  fix_high_keys(branches);
+  fix_high_keys(branches, {});
   return write_changes();
 }
 
@@ -707,6 +793,7 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
   }
   image_.assign(kNdxBlockSize, 0);
   header_.block_count = 1;
+  std::uint32_t highest = 0;
   for (std::size_t start = 0; start < total || level.empty(); start += capacity_) {
     std::uint32_t number = new_block();
     unsigned char* b = image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
@@ -717,6 +804,7 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
       NdxEntryView view = entry(i);
       unsigned char* e = b + kNodeHeader + (i - start) * g;
       put_u32(e + 4, view.record);
+      highest = std::max(highest, view.record);
       std::memcpy(e + 8, view.key, length);
       high = static_cast<std::size_t>(e + 8 - image_.data());
     }
@@ -748,6 +836,8 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
   dirty_.clear();
   header_dirty_ = false;
   damaged_ = false;
+  unreadable_ = false;
+  highest_record_ = highest;
   ++version_;
   // Until the new file is in place the old one stays on disk, whole; the new tree is tried
   // again with the next change, flush or close.

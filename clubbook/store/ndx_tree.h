@@ -106,6 +106,12 @@ class NdxIndex {
  public:
   // Opens and checks an index file. Reports 120, 140 or 320 (with display_name), null on failure.
   static std::unique_ptr<NdxIndex> open(const std::string& path, const std::string& display_name);
+  // Opens an index file to be rebuilt whatever its bytes hold: one that open() refuses for
+  // them (too short, unreadable, a header no index has) is reported as open() reports it and
+  // comes back unreadable() and damaged, with no tree, until take_key gives it a key and a
+  // rebuild writes the whole file. Null (and 120) only when the file cannot be opened.
+  static std::unique_ptr<NdxIndex> open_for_rebuild(const std::string& path,
+                                                    const std::string& display_name);
   // Walks the whole tree once; one that cannot be walked, or whose entries cannot be those of
   // a table of table_records records (an entry names a later record, or an index that holds
   // every record's key has another number of entries), is reported as 140 and marked damaged
@@ -200,6 +206,14 @@ class NdxIndex {
 
   // Adds or removes one entry and writes the changed blocks. Report 160 (140 on a damaged tree).
   bool insert(const unsigned char* key, std::uint32_t record);
+  // insert without the write: the changed blocks are written by write_pending (or dropped by
+  // drop_unwritten), so that a run of inserts writes each block once. Reports 140.
+  bool insert_unwritten(const unsigned char* key, std::uint32_t record);
+  // Gives up the changes not yet written: the tree is read again from the file. Reports 140.
+  bool drop_unwritten();
+  // Whether the tree may hold an entry of the record: false for a record above every one the
+  // tree has held since it was checked or built.
+  bool may_hold_record(std::uint32_t record) const { return record <= highest_record_; }
   bool remove(const unsigned char* key, std::uint32_t record);
   // Rebuilds the whole file from count entries already in (key, record) order.
   bool rebuild(std::size_t count, const std::function<NdxEntryView(std::size_t)>& entry);
@@ -218,10 +232,15 @@ class NdxIndex {
   // cannot be; reported as 140): every walk, seek and change then fails with 140 until a
   // rebuild.
   bool damaged() const { return damaged_; }
+  // Whether open_for_rebuild found no usable header: the file's bytes say nothing of its key.
+  bool unreadable() const { return unreadable_; }
+  // Marks the tree damaged (140 on every use until a rebuild), as when a check finds it so.
+  void mark_damaged() { damaged_ = true; }
 
  private:
   struct Node;
   NdxIndex() = default;
+  int read_image();
   static constexpr int kNodeHeader = 4;
   // The block's bytes in the image; null for the header block and blocks past the end.
   const unsigned char* block(std::uint32_t number) const {
@@ -253,7 +272,8 @@ class NdxIndex {
   void store_node(std::uint32_t number, const Node& node);
   std::uint32_t new_block();
   std::string max_key(std::uint32_t number) const;
-  void fix_high_keys(const std::vector<std::uint32_t>& branches);
+  void fix_high_keys(const std::vector<std::uint32_t>& branches,
+                     const std::vector<std::uint32_t>& changed);
   // For a branch left with one child: a full neighbour under the same parent lends it a child
   // (true), or the neighbour takes the lone child (false: the lone node is to leave its parent).
   bool neighbour_is_branch(const Node& parent, std::size_t at) const;
@@ -262,12 +282,25 @@ class NdxIndex {
   bool write_changes();
   bool write_dirty_blocks();
   bool insert_position(const unsigned char* key, std::uint32_t record, NdxCursor* cursor) const;
+  bool position_after_equal_keys(const unsigned char* key, NdxCursor* cursor) const;
   void check_node(std::uint32_t number, int depth, int* leaf_depth, std::vector<bool>* seen,
                   std::vector<std::string>* problems) const;
   // What a walk over the whole tree found in its leaves.
   struct LeafTally {
     std::uint64_t entries = 0;
     std::uint32_t highest_record = 0;
+    std::vector<std::uint64_t> records_seen;  // a bit for each record of the table
+    std::uint64_t seen_twice = 0;             // not 0 once a record was seen again
+    // Marks the record seen (a second sight is kept in seen_twice, without a branch); false
+    // when it lies past the table's records.
+    bool sight(std::uint32_t record) {
+      std::size_t word = record / 64;
+      std::uint64_t bit = std::uint64_t{1} << (record % 64);
+      if (word >= records_seen.size()) return false;
+      seen_twice |= records_seen[word] & bit;
+      records_seen[word] |= bit;
+      return true;
+    }
   };
   bool tree_is_sound(LeafTally* tally) const;
   bool replace_file();
@@ -281,7 +314,10 @@ class NdxIndex {
   bool header_dirty_ = false;
   bool replacement_pending_ = false;  // a rebuilt tree whose file is not yet in place
   std::uint64_t version_ = 1;
+  // No entry names a record above it (the largest value until the tree was walked or built).
+  std::uint32_t highest_record_ = UINT32_MAX;
   mutable bool damaged_ = false;
+  bool unreadable_ = false;
 };
 
 }  // namespace cb

@@ -49,8 +49,11 @@ int index_open(std::string_view name);
 // index_open of an index whose key the caller knows. A file with another key expression (told
 // apart as dBASE does, without regard to case or surrounding blanks), also one made over
 // another table, is reported as damaged (140) and opened with the required key, so that every
-// use fails with 140 until reindex rebuilds it with that key. A required key that the table
-// cannot evaluate is reported as the evaluator reports it, and the index is not opened.
+// use fails with 140 until reindex rebuilds it with that key. So is, reported as its opening
+// finds it, a file of any other bytes: empty or cut inside its header (140), a header no index
+// has (320), a key type or length that does not fit the key (360). A required key that the
+// table cannot evaluate is reported as the evaluator reports it, and the index is not opened;
+// so is a file that cannot be opened at all (120).
 int index_open_with_key(std::string_view name, std::string_view required_key);
 int index_find(std::string_view name);
 int index_select(int index);  // -1: record-number order; returns the previous order

@@ -7,6 +7,7 @@
 #include "clubbook/expr/expr.h"
 #include "clubbook/platform/error_report.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/store/change_marker.h"
 #include "clubbook/store/file.h"
 #include "clubbook/store/file_name.h"
 #include "clubbook/store/store.h"
@@ -71,11 +72,14 @@ bool same_key_expression(std::string_view a, std::string_view b) {
          });
 }
 
-// An index file whose key is not the one required takes the required key, compiled against
-// the selected table; its tree (built with the other key, perhaps over another table) is
-// damaged until reindex rebuilds it. The key type, or 0 after a report.
-char required_key_type(NdxIndex& ndx, std::string_view key, ExprCode* code) {
-  report_error(140, {ndx.name()});
+// An index opened with the key it must have. A file whose key is another (built with it,
+// perhaps over another table), whose header is of no index (reported by its opening), or
+// whose key type or length does not fit that key takes the required key, compiled against the
+// selected table: its tree is damaged until reindex rebuilds it. The key type, or 0 after a
+// report.
+char required_key_type(NdxIndex& ndx, std::string_view key, long table_records, ExprCode* code) {
+  const bool own_key = !ndx.unreadable() && same_key_expression(ndx.header().expression, key);
+  if (!ndx.unreadable() && !own_key) report_error(140, {ndx.name()});
   if (expr_compile(std::string(key), code) < 0 || expr_value(*code) == nullptr) return 0;
   char type = expr_result_type();
   int length = type == 'C' ? expr_result_length() : 8;
@@ -87,8 +91,34 @@ char required_key_type(NdxIndex& ndx, std::string_view key, ExprCode* code) {
     report_error(370, {ndx.name()});
     return 0;
   }
+  const NdxHeader& header = ndx.header();
+  const bool fits =
+      type == 'C' ? header.key_type == 0 && header.key_length == length : header.key_type == 1;
+  if (own_key && fits) {
+    ndx.check_tree(table_records);
+    return type;
+  }
+  if (own_key) report_error(360, {ndx.name()});
   ndx.take_key(std::string(key), type == 'C' ? 0 : 1, length);
   return type;
+}
+
+// Whether every entry's key is the key of its record, as the index's expression gives it on the
+// record now (after a run that stopped part way through a change). The records are read in the
+// index's order; a record that cannot be read is reported and counts as a key that differs.
+bool keys_match_records(StoreState& s, TableState& t, IndexState& index) {
+  NdxIndex& ndx = *index.ndx;
+  std::vector<char> image(t.buffer.size(), 0);
+  IndexKey key;
+  NdxCursor cursor;
+  bool match = true;
+  for (bool more = ndx.first(&cursor); more && match; more = ndx.next(&cursor)) {
+    match =
+        t.dbf->read_record(ndx.record(cursor), image.data()) &&
+        s.key_of(index, image.data(), &key) &&
+        std::memcmp(key.data(), ndx.key(cursor), static_cast<std::size_t>(ndx.key_length())) == 0;
+  }
+  return match;
 }
 
 int open_index_of_file(StoreState& s, const File& file) {
@@ -154,6 +184,7 @@ int table_open(std::string_view name) {
     return -1;
   }
   auto table = std::make_unique<TableState>();
+  table->changes_unfinished = change_marker_found(*dbf);
   table->wanted = resolved.wanted;
   table->buffer.assign(static_cast<std::size_t>(dbf->record_length()) + 1, ' ');
   table->buffer.back() = 0;
@@ -200,7 +231,10 @@ int index_open_with_key(std::string_view name, std::string_view required_key) {
   int open_already = index_find(name);
   if (open_already >= 0) return open_already;
   ResolvedName resolved = resolve_file_name(name, ".NDX");
-  std::unique_ptr<NdxIndex> ndx = NdxIndex::open(resolved.path, resolved.display);
+  // With its key known, a file of any bytes is opened to be rebuilt with that key.
+  std::unique_ptr<NdxIndex> ndx = required_key.empty()
+                                      ? NdxIndex::open(resolved.path, resolved.display)
+                                      : NdxIndex::open_for_rebuild(resolved.path, resolved.display);
   if (!ndx) return -1;
   // The same file under another name: two trees kept apart in memory would overwrite each
   // other's blocks.
@@ -212,8 +246,8 @@ int index_open_with_key(std::string_view name, std::string_view required_key) {
   }
   ExprCode code;
   char key_type = 0;
-  if (!required_key.empty() && !same_key_expression(ndx->header().expression, required_key)) {
-    key_type = required_key_type(*ndx, required_key, &code);
+  if (!required_key.empty()) {
+    key_type = required_key_type(*ndx, required_key, t->dbf->record_count(), &code);
   } else if (expr_compile(ndx->header().expression, &code) >= 0) {
     key_type = checked_key_type(*ndx, code);
     if (key_type != 0) ndx->check_tree(t->dbf->record_count());
@@ -229,6 +263,11 @@ int index_open_with_key(std::string_view name, std::string_view required_key) {
   s.indexes[reference] = std::move(index);
   t->indexes.push_back(reference);
   t->order = reference;
+  IndexState& opened = *s.indexes[reference];
+  if (t->changes_unfinished && !opened.ndx->damaged() && !keys_match_records(s, *t, opened)) {
+    report_error(140, {opened.ndx->name()});
+    opened.ndx->mark_damaged();
+  }
   return reference;
 }
 
@@ -286,6 +325,7 @@ int close_all() {
   }
   for (auto& table : s.tables) {
     if (table && table->dbf->changed() && !table->dbf->write_last_update(today)) result = -1;
+    if (table) unmark_table_changing(s, *table);
   }
   s.indexes.clear();
   s.tables.clear();  // closing each file releases its lock

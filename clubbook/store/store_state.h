@@ -31,6 +31,8 @@ struct TableState {
   NdxCursor cursor;          // where the selected index stands, while it is fresh
   int cursor_index = -1;
   std::uint64_t cursor_version = 0;
+  bool change_marked = false;       // this run put the table's change marker (change_marker.h)
+  bool changes_unfinished = false;  // the marker stood there at the open
 };
 
 struct IndexState {

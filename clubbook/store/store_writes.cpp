@@ -4,6 +4,7 @@
 #include <string>
 
 #include "clubbook/platform/error_report.h"
+#include "clubbook/store/change_marker.h"
 #include "clubbook/store/store.h"
 #include "clubbook/store/store_state.h"
 
@@ -95,15 +96,17 @@ int append_record() {
   long next = t->dbf->record_count() + 1;
   for (const KeyChange& change : changes) {
     NdxCursor cursor;
-    // A damaged index is not searched: its insert below reports it once.
-    if (!change.index->ndx->damaged() &&
-        change.index->ndx->find(change.new_key.data(), static_cast<std::uint32_t>(next), &cursor)) {
+    // A damaged index is not searched: its insert below reports it once. Nor is one that has
+    // never held an entry of so high a record.
+    const NdxIndex& ndx = *change.index->ndx;
+    if (!ndx.damaged() && ndx.may_hold_record(static_cast<std::uint32_t>(next)) &&
+        ndx.find(change.new_key.data(), static_cast<std::uint32_t>(next), &cursor)) {
       report_error(330, {change.index->ndx->name()});
       return -1;
     }
   }
   long n = 0;
-  if (!t->dbf->append_record(t->buffer.data(), &n)) return -1;
+  if (!mark_table_changing(*t) || !t->dbf->append_record(t->buffer.data(), &n)) return -1;
   int result = 0;
   for (const KeyChange& change : changes) {
     if (!change.index->ndx->insert(change.new_key.data(), static_cast<std::uint32_t>(n))) {
@@ -127,7 +130,7 @@ int write_record(long n) {
   std::vector<KeyChange> changes;
   if (!collect_keys(s, *t, old_image.data(), &changes)) return -1;
   if (!unique_keys_free(changes, n)) return kRefused;
-  if (!t->dbf->write_record(n, t->buffer.data())) return -1;
+  if (!mark_table_changing(*t) || !t->dbf->write_record(n, t->buffer.data())) return -1;
   int result = 0;
   for (const KeyChange& change : changes) {
     if (!change.changed) continue;

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "clubbook/club/club_session.h"
 #include "clubbook/app/main_menu.h"
 #include "clubbook/app/start_up.h"
-#include "clubbook/testing/core_test_support.h"
+#include "clubbook/club/club_session.h"
 #include "clubbook/platform/keys.h"
 #include "clubbook/store/create.h"
 #include "clubbook/store/store.h"
 #include "clubbook/store/store_check.h"
+#include "clubbook/testing/core_test_support.h"
 
 namespace cb::test {
 namespace {
@@ -73,6 +73,15 @@ Window reading(const std::string& index) {
   return {140, "Reading from File", {index}};
 }
 
+Window not_an_index(const std::string& index) {
+  return {320, "File is not an Index File", {index}};
+}
+
+// The file's first bytes, the rest cut off.
+void cut(const std::string& name, std::size_t length) {
+  write_bytes(name, read_bytes(name).substr(0, length));
+}
+
 std::vector<Window> chess2_not_a_table() {
   std::vector<Window> windows = {{200, "File is not a Database:", {"CHESS2.DBF"}}};
   // The club's fields, looked up in CHESS1, which stays selected.
@@ -88,7 +97,8 @@ struct Damage {
   std::function<void()> damage;
   std::vector<Window> start_up_windows;
   std::vector<Window> reindex_windows;
-  long club_games;  // the records CHESS2 holds afterwards
+  long club_games;               // the records CHESS2 holds afterwards
+  bool part_record_cut = false;  // CHESS2's part last record is cut off, the end mark put back
 };
 
 const Damage kDamages[] = {
@@ -109,9 +119,12 @@ const Damage kDamages[] = {
        std::string bytes = read_bytes("CHESS2.DBF");
        write_bytes("CHESS2.DBF", bytes.substr(0, bytes.size() - 10));
      },
-     {reading("CH2.NDX"), reading("CH3.NDX")},
+     {{140, "Reading from File", {"CHESS2.DBF", "76 bytes after record 149 cut"}},
+      reading("CH2.NDX"),
+      reading("CH3.NDX")},
      {},
-     149},
+     149,
+     true},
     {"indexes_looping_and_out_of_order",
      [] {
        edit("CH2.NDX", [](std::string& b) { put_u32(b, root_child(b, 2), get_u32(b, 0)); });
@@ -151,6 +164,47 @@ const Damage kDamages[] = {
      {reading("CH2.NDX")},
      {},
      150},
+    // Index files whose bytes hold no index at all: empty, cut inside or at the end of the
+    // header, a header with a key length or keys per block no index has, a character key
+    // type for a numeric key. Each is shown as its opening finds it and rebuilt by Reindex.
+    {"club_game_index_empty", [] { write_bytes("CH3.NDX", ""); }, {reading("CH3.NDX")}, {}, 150},
+    {"club_game_index_cut_to_100_bytes",
+     [] { cut("CH3.NDX", 100); },
+     {reading("CH3.NDX")},
+     {},
+     150},
+    {"club_game_index_cut_to_511_bytes",
+     [] { cut("CH3.NDX", 511); },
+     {reading("CH3.NDX")},
+     {},
+     150},
+    {"club_game_index_cut_to_its_header",
+     [] { cut("CH3.NDX", 512); },
+     {not_an_index("CH3.NDX")},
+     {},
+     150},
+    {"club_game_index_cut_to_1024_bytes",
+     [] { cut("CH3.NDX", 1024); },
+     {not_an_index("CH3.NDX")},
+     {},
+     150},
+    {"club_game_index_key_length_200",
+     [] { edit("CH3.NDX", [](std::string& b) { b[12] = '\xc8'; }); },
+     {not_an_index("CH3.NDX")},
+     {},
+     150},
+    {"club_game_index_no_keys_per_block",
+     [] { edit("CH3.NDX", [](std::string& b) { b[14] = b[15] = 0; }); },
+     {not_an_index("CH3.NDX")},
+     {},
+     150},
+    {"club_game_index_character_keys",
+     [] { edit("CH3.NDX", [](std::string& b) { b[16] = 0; }); },
+     {{360, "Key Length or Type has Changed", {"CH3.NDX"}}},
+     {},
+     150},
+    {"personal_index_empty", [] { write_bytes("CH4.NDX", ""); }, {reading("CH4.NDX")}, {}, 150},
+    {"options_index_not_an_index", [] { cut("CH1.NDX", 512); }, {not_an_index("CH1.NDX")}, {}, 150},
     // The same key in other letters and blanks is the same key.
     {"index_keys_in_lower_case_and_blank_padded",
      [] {
@@ -212,6 +266,7 @@ TEST_P(DamagedFilesTest, StartUpShowsTheErrorWindowAndReindexRepairsTheIndexes) 
   const Damage& d = GetParam();
   d.damage();
   std::string chess2_before = read_bytes("CHESS2.DBF");
+  if (d.part_record_cut) chess2_before = chess2_before.substr(0, 385 + 149 * 85) + "\x1a";
   for (std::size_t i = 0; i < d.start_up_windows.size(); ++i) keys({kErrorKey});
   start_up();
   EXPECT_EQ(take_error_screens(), expected(d.start_up_windows));
@@ -297,6 +352,35 @@ TEST_F(DamagedFilesTest, TheGamesBrowseReportsADamagedIndexAndShowsTheGamesAfter
     EXPECT_NE(screen_row(*browse, row - 1), screen_row(*browse, row));
   }
   EXPECT_TRUE(take_error_screens().empty());
+}
+
+// An index file missing at start-up is not passed over by Reindex: its 120 window comes again
+// (the program never makes the file). Put back, even empty, Reindex opens it (its damage is
+// shown) and rebuilds it with its key, and the browse walks it.
+TEST_F(DamagedFilesTest, ReindexShowsAMissingIndexAndRebuildsItOncePutBack) {
+  std::filesystem::remove("CH3.NDX");
+  const Window missing = {120, "Opening File", {"CH3.NDX"}};
+  keys({kErrorKey});
+  start_up();
+  ASSERT_EQ(take_error_screens(), expected({missing}));
+  keys({'r', key::kEnter, kErrorKey});
+  EXPECT_LT(main_menu_run_once(main_menu_actions()), 0);
+  EXPECT_EQ(take_error_screens(), expected({missing}));
+  EXPECT_FALSE(std::filesystem::exists("CH3.NDX"));
+
+  write_bytes("CH3.NDX", "");
+  keys({'r', key::kEnter, kErrorKey});
+  EXPECT_LT(main_menu_run_once(main_menu_actions()), 0);
+  EXPECT_EQ(take_error_screens(), expected({reading("CH3.NDX")}));
+  EXPECT_TRUE(run_main_menu({'q', key::kEnter}));
+  ErrorRecorder errors;
+  club_store_start();
+  ASSERT_GE(table_open("CHESS2"), 0);
+  int ch3 = index_open("CH3");
+  EXPECT_EQ(store_check_index(ch3), std::vector<std::string>());
+  EXPECT_EQ(upper_trimmed(stored_key("CH3")), "GAME_NO");
+  EXPECT_TRUE(errors.errors().empty());
+  store_reset();
 }
 
 }  // namespace

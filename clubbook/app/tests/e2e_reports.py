@@ -1,12 +1,13 @@
 """clubbook's reports in a real terminal, on the example data: the club summary sent to the
 printer after the options review turns the report type to 1 (also to printer commands that
-fail), and the personal summary on the screen with its two closing prompts. The expected counts and grades are worked out here from
+fail, and the program ended by a signal at the failure's window), and the personal summary on the screen with its two closing prompts. The expected counts and grades are worked out here from
 the games as an independent reader (dbf_dump of Perl XBase) lists them.
 
     e2e_reports.py CLUBBOOK EXAMPLE_DATA_DIR
 """
 
 import os
+import signal
 import subprocess
 import sys
 
@@ -148,6 +149,20 @@ def club_summary_to_failing_commands(clubbook, data):
             assert not os.path.exists(messages), setting
 
 
+def failed_job_kept_when_ended_at_its_window(clubbook, data):
+    """SIGTERM, SIGHUP or SIGINT while the 160 window of a failed printer command waits for its
+    key: the program ends with 128 + the signal, and the whole report is already in
+    CLUBBOOK.PRN."""
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        scratch = scratch_copy(data)
+        with start_clubbook(clubbook, scratch, {"CLUBBOOK_PRINTER": "|false"}) as s:
+            print_club_summary(s)
+            s.wait_for("Printing to CLUBBOOK.PRN")
+            os.kill(s.program_pid(clubbook), number)
+            assert s.exit_code() == 128 + number, "%s: exit code %d" % (number, s.exit_code())
+        check_club_summary_stream(os.path.join(scratch, "CLUBBOOK.PRN"), data)
+
+
 def personal_summary_on_the_screen(clubbook, data):
     scratch = scratch_copy(data)
     printed = os.path.join(scratch, "report.prn")
@@ -182,6 +197,8 @@ def main():
     checks.run("club summary on the printer", club_summary_on_the_printer, clubbook, data)
     checks.run("club summary to failing printer commands", club_summary_to_failing_commands,
                clubbook, data)
+    checks.run("a failed print job kept when ended at its window",
+               failed_job_kept_when_ended_at_its_window, clubbook, data)
     checks.run("personal summary on the screen", personal_summary_on_the_screen, clubbook, data)
     return checks.finish()
 

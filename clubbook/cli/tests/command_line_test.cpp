@@ -3,17 +3,19 @@
 // tables; check, which changes no byte; reindex.
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "clubbook/cli/tests/command_test_support.h"
 #include "clubbook/club/chess_files.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_session.h"
-#include "clubbook/cli/tests/command_test_support.h"
-#include "clubbook/testing/core_test_support.h"
 #include "clubbook/store/store.h"
+#include "clubbook/testing/core_test_support.h"
 
 namespace cb::test {
 namespace {
@@ -390,7 +392,11 @@ TEST_F(CommandLineTest, CheckNamesEachProblemAndReindexMendsThem) {
 
   ProgramRun reindex = clubbook({"reindex"});
   EXPECT_EQ(reindex.exit_code, 0) << reindex.err;
-  EXPECT_EQ(reindex.out, "CH1.NDX rebuilt\nCH2.NDX rebuilt\nCH3.NDX rebuilt\nCH4.NDX rebuilt\n");
+  EXPECT_EQ(reindex.out,
+            "CH1.NDX rebuilt\n"
+            "CH2.NDX rebuilt; it was damaged: Reading from File (error 140)\n"
+            "CH3.NDX rebuilt; it was damaged: Reading from File (error 140)\n"
+            "CH4.NDX rebuilt\n");
   EXPECT_EQ(reindex.err, "");
 
   ProgramRun again = clubbook({"check"});
@@ -420,36 +426,143 @@ void swap_first_keys(const std::string& index) {
   file.write(a, kKey);
 }
 
+// The second of the first two entries with equal keys takes the first one's record number: the
+// keys stay in order, one record is indexed twice and another not at all.
+void give_equal_key_neighbours_record(const std::string& index) {
+  constexpr std::size_t kBlock = 512, kEntry = 16;
+  std::fstream file(index, std::ios::in | std::ios::out | std::ios::binary);
+  std::uint32_t root = 0;
+  file.read(reinterpret_cast<char*>(&root), sizeof root);
+  char leaf[kBlock];
+  file.seekg(static_cast<std::streamoff>(root * kBlock));
+  file.read(leaf, kBlock);
+  for (std::size_t i = 0; i + 1 < 15; ++i) {
+    const char* entry = leaf + 4 + i * kEntry;
+    if (std::memcmp(entry + 8, entry + kEntry + 8, 8) != 0) continue;
+    file.seekp(static_cast<std::streamoff>(root * kBlock + 4 + (i + 1) * kEntry + 4));
+    file.write(entry + 4, 4);
+    return;
+  }
+  FAIL() << "no equal keys in " << index;
+}
+
 // An index file of another program's, on a field the table does not have: it opens with the
 // key CH2.NDX must have, marked damaged, so that reindex gives it that key again.
 void copy_foreign_index(const std::string& index) {
-  std::filesystem::copy_file(
-      std::string(STORE_FIXTURES_DIR) + "/perl-xbase/ndx-num.ndx", index,
-      std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(std::string(STORE_FIXTURES_DIR) + "/perl-xbase/ndx-num.ndx", index,
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
+// The first bytes of an index file, the rest cut off.
+void cut_to(const std::string& index, std::size_t length) {
+  std::string bytes = folder_bytes(std::filesystem::path(index).parent_path())
+                          .at(std::filesystem::path(index).filename());
+  std::ofstream(index, std::ios::binary | std::ios::trunc) << bytes.substr(0, length);
+}
+
+// Each state an index file may be found in, the line its opening gives, and the file it is
+// done to.
+struct IndexState {
+  const char* name;
+  const char* index;
+  std::function<void(const std::string& path)> spoil;
+  const char* says;
+};
+
+const char* const kReading = "Reading from File (error 140)";
+const char* const kNotAnIndex = "File is not an Index File (error 320)";
+
+const IndexState kIndexStates[] = {
+    {"keys out of order", "CH2", swap_first_keys, kReading},
+    {"foreign index", "CH2", copy_foreign_index, kReading},
+    {"an entry with its equal-key neighbour's record", "CH2", give_equal_key_neighbours_record,
+     kReading},
+    {"empty", "CH3", [](const std::string& p) { cut_to(p, 0); }, kReading},
+    {"cut to 100 bytes", "CH3", [](const std::string& p) { cut_to(p, 100); }, kReading},
+    {"cut to 511 bytes", "CH3", [](const std::string& p) { cut_to(p, 511); }, kReading},
+    {"cut to its header", "CH3", [](const std::string& p) { cut_to(p, 512); }, kNotAnIndex},
+    {"cut inside its root", "CH3", [](const std::string& p) { cut_to(p, 700); }, kReading},
+    {"key length 200", "CH3",
+     [](const std::string& p) { overwrite(p, 12, std::string("\xc8\0", 2)); }, kNotAnIndex},
+    {"0 keys per block", "CH3",
+     [](const std::string& p) { overwrite(p, 14, std::string(2, '\0')); }, kNotAnIndex},
+    {"character key type", "CH3",
+     [](const std::string& p) { overwrite(p, 16, std::string(2, '\0')); },
+     "Key Length or Type has Changed (error 360)"},
+    {"the other key of the table", "CH3",
+     [](const std::string& p) {
+       std::filesystem::copy_file(std::filesystem::path(p).parent_path() / "CH2.NDX", p,
+                                  std::filesystem::copy_options::overwrite_existing);
+     },
+     kReading},
+    {"another table's index", "CH3",
+     [](const std::string& p) {
+       std::filesystem::copy_file(std::filesystem::path(p).parent_path() / "CH1.NDX", p,
+                                  std::filesystem::copy_options::overwrite_existing);
+     },
+     kReading},
+};
+
+// Whatever state an index file is in, the other commands refuse it and change nothing, and
+// reindex rebuilds it from its table with its own key, through the side file, saying what it
+// found: afterwards the check passes.
 TEST_F(CommandLineTest, ReindexRebuildsADamagedIndexThatTheOtherCommandsRefuse) {
-  for (auto [name, spoil] : {std::pair{"keys out of order", &swap_first_keys},
-                             std::pair{"foreign index", &copy_foreign_index}}) {
+  for (const IndexState& c : kIndexStates) {
     ScratchDirectory spoiled;
     copy_folder(dir_.path(), spoiled.path());
-    spoil(spoiled.path() + "/CH2.NDX");
+    const std::string file = std::string(c.index) + ".NDX";
+    c.spoil(spoiled.path() + "/" + file);
     auto before = folder_bytes(spoiled.path());
     for (std::vector<std::string> command :
          {std::vector<std::string>{"report", "club-summary"}, {"grades"}, {"check"}}) {
       command.insert(command.begin(), {"-C", spoiled.path()});
       ProgramRun run = run_clubbook(command);
-      EXPECT_EQ(run.exit_code, 1) << name << " " << command[2];
-      EXPECT_EQ(run.err, "CH2.NDX: Reading from File (error 140)\n") << name << " " << command[2];
-      EXPECT_EQ(run.out, "") << name << " " << command[2];
+      EXPECT_EQ(run.exit_code, 1) << c.name << " " << command[2];
+      EXPECT_EQ(run.err, file + ": " + c.says + "\n") << c.name << " " << command[2];
+      EXPECT_EQ(run.out, "") << c.name << " " << command[2];
     }
-    EXPECT_EQ(folder_bytes(spoiled.path()), before) << name;
+    EXPECT_EQ(folder_bytes(spoiled.path()), before) << c.name;
 
     ProgramRun reindex = run_clubbook({"-C", spoiled.path(), "reindex"});
-    EXPECT_EQ(reindex.exit_code, 0) << name << reindex.err;
-    EXPECT_NE(reindex.out.find("CH2.NDX rebuilt\n"), std::string::npos) << name;
-    EXPECT_EQ(run_clubbook({"-C", spoiled.path(), "check"}).exit_code, 0) << name;
+    EXPECT_EQ(reindex.exit_code, 0) << c.name << reindex.err;
+    EXPECT_EQ(reindex.err, "") << c.name;
+    std::string expected;
+    for (const char* index : {"CH1.NDX", "CH2.NDX", "CH3.NDX", "CH4.NDX"}) {
+      expected += std::string(index) + " rebuilt";
+      if (index == file) expected += std::string("; it was damaged: ") + c.says;
+      expected += "\n";
+    }
+    EXPECT_EQ(reindex.out, expected) << c.name;
+    ProgramRun check = run_clubbook({"-C", spoiled.path(), "check"});
+    EXPECT_EQ(check.exit_code, 0) << c.name << check.err;
+    EXPECT_FALSE(std::filesystem::exists(spoiled.path() + "/" + file + ".new")) << c.name;
   }
+}
+
+// The last game again, cut after 27 bytes, in place of the end mark: the part record a write
+// cut at a page boundary leaves. The commands that read say so and stop; reindex cuts it off,
+// puts the end mark back, says so and goes on.
+TEST_F(CommandLineTest, APartRecordAfterTheLastIsReportedAndReindexCutsIt) {
+  const std::string path = dir_.path() + "/CHESS2.DBF";
+  std::string bytes = folder_bytes(dir_.path()).at("CHESS2.DBF");
+  std::size_t header = static_cast<unsigned char>(bytes[8]) |
+                       static_cast<std::size_t>(static_cast<unsigned char>(bytes[9])) << 8;
+  std::size_t record = static_cast<unsigned char>(bytes[10]);
+  std::string records = bytes.substr(0, bytes.size() - 1);
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      << records + records.substr(records.size() - record, 27);
+  for (std::vector<std::string> command : {std::vector<std::string>{"grades"}, {"check"}}) {
+    ProgramRun run = clubbook(command);
+    EXPECT_EQ(run.exit_code, 1) << command[0];
+    EXPECT_EQ(run.err, "CHESS2.DBF: Reading from File: 27 bytes after record 15 (error 140)\n")
+        << command[0];
+  }
+  ProgramRun reindex = clubbook({"reindex"});
+  EXPECT_EQ(reindex.exit_code, 0) << reindex.err;
+  EXPECT_EQ(reindex.err,
+            "CHESS2.DBF: Reading from File: 27 bytes after record 15 cut (error 140)\n");
+  EXPECT_EQ(folder_bytes(dir_.path()).at("CHESS2.DBF").substr(header), bytes.substr(header));
+  EXPECT_EQ(clubbook({"check"}).exit_code, 0);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ class Printer : public ::testing::Test {
     previous = set_error_reporter([this](int n, const std::vector<std::string>& t) {
       errors.push_back(n);
       texts = t;
+      kept_when_reported = read_file(dir / kDefaultPrintFile);
       return 13;
     });
   }
@@ -55,6 +56,7 @@ class Printer : public ::testing::Test {
   ErrorReporter previous;
   std::vector<int> errors;
   std::vector<std::string> texts;
+  std::string kept_when_reported;  // CLUBBOOK.PRN as the last report found it
 };
 
 const std::string kPage = "Heading\r\n\xC9\xCD line\r\n\x0c";
@@ -84,6 +86,7 @@ TEST_F(Printer, AFailingTargetIsReportedAndTheBytesAreKept) {
   ASSERT_EQ(errors, std::vector<int>{160});
   EXPECT_NE(texts.at(0).find("no-such-dir"), std::string::npos);
   EXPECT_EQ(read_file(dir / kDefaultPrintFile), kPage);
+  EXPECT_EQ(kept_when_reported, kPage);
 }
 
 // A report of many pages: more than a pipe holds.
@@ -116,6 +119,8 @@ TEST_F(Printer, AFailingCommandIsReportedAndTheWholeReportIsKept) {
       {"|sleep infinity", "No answer for 0.5 seconds: stopped", true, "0.5", false},
       {"|cat > /dev/null; sleep infinity", "No end 0.5 seconds after the report: stopped", false,
        "0.5", false},
+      {"|cat > /dev/null; sleep infinity", "No end 1 second after the report: stopped", false, "1",
+       false},
       {"|", "CLUBBOOK_PRINTER names no command", false, nullptr, false},
       {"|   ", "CLUBBOOK_PRINTER names no command", false, nullptr, false},
   };
@@ -136,6 +141,14 @@ TEST_F(Printer, AFailingCommandIsReportedAndTheWholeReportIsKept) {
     EXPECT_EQ(texts[1].rfind(c.failure, 0), 0u) << texts[1];
     EXPECT_EQ(texts[2], "Printing to CLUBBOOK.PRN");
     EXPECT_TRUE(read_file(dir / kDefaultPrintFile) == report) << "the whole report is kept";
+    // The window waits for a key: a program ended there must have kept the bytes already, all
+    // of them when the command failed at the report's end, else those it had been handed.
+    if (c.long_report) {
+      EXPECT_FALSE(kept_when_reported.empty());
+      EXPECT_EQ(report.compare(0, kept_when_reported.size(), kept_when_reported), 0);
+    } else {
+      EXPECT_TRUE(kept_when_reported == report) << "kept before the window";
+    }
     EXPECT_EQ(fs::exists(dir / kPrintMessagesFile), c.messages);
     EXPECT_EQ(texts.size() == 4 && texts[3] == "Its messages are in CLUBBOOK.ERR", c.messages);
     EXPECT_FALSE(fs::exists(dir / "|"));

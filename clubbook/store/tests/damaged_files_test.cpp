@@ -116,6 +116,9 @@ TableBytes chess2_with_three_records(const ScratchDir& dir) {
   return {read_file(dir.file("CHESS2.DBF"))};
 }
 
+constexpr std::size_t kH = TableBytes::kHeaderLength;
+constexpr std::size_t kR = TableBytes::kRecordLength;
+
 // ---- tables cut short -------------------------------------------------------------------
 
 struct TruncatedTable {
@@ -140,9 +143,21 @@ TEST_P(TruncatedTables, AreRefusedWith200OrReadUpToTheirLastWholeRecord) {
   ASSERT_GE(table, 0);
   EXPECT_EQ(record_count(), c.count);
   EXPECT_EQ(go_record(c.count + 1), -1);
-  ASSERT_EQ(errors_.numbers(), std::vector<int>{140});
-  EXPECT_EQ(errors_.errors()[0].texts,
-            (std::vector<std::string>{"CHESS2.DBF", "Record: " + std::to_string(c.count + 1)}));
+  // The part record is reported and cut off at the open, the end mark put back.
+  std::vector<ReportedError> expected;
+  std::size_t part = c.length - kH - c.count * kR;
+  if (part > 0) {
+    expected.push_back({140,
+                        {"CHESS2.DBF", std::to_string(part) + " bytes after record " +
+                                           std::to_string(c.count) + " cut"}});
+    EXPECT_EQ(read_file(dir_.file("CHESS2.DBF")), bytes.substr(0, c.length - part) + "\x1a");
+  }
+  expected.push_back({140, {"CHESS2.DBF", "Record: " + std::to_string(c.count + 1)}});
+  ASSERT_EQ(errors_.errors().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(errors_.errors()[i].number, expected[i].number);
+    EXPECT_EQ(errors_.errors()[i].texts, expected[i].texts);
+  }
   // A new record takes the place of the partial one, and the header counts it.
   fill_record({{"PLAYER", "9"}});
   EXPECT_EQ(append_record(), 0);
@@ -151,9 +166,6 @@ TEST_P(TruncatedTables, AreRefusedWith200OrReadUpToTheirLastWholeRecord) {
             static_cast<std::uint32_t>(c.count + 1));
   expect_store_goes_on();
 }
-
-constexpr std::size_t kH = TableBytes::kHeaderLength;
-constexpr std::size_t kR = TableBytes::kRecordLength;
 
 INSTANTIATE_TEST_SUITE_P(
     DamagedFiles, TruncatedTables,
@@ -390,50 +402,56 @@ void swap_bytes(std::string& b, std::size_t one, std::size_t other, std::size_t 
 
 INSTANTIATE_TEST_SUITE_P(
     DamagedFiles, DamagedIndexBlocks,
-    ::testing::Values(DamagedIndex{"ChildBeyondTheFile", false,
-                                   [](std::string& b) { put_u32(b, num_entry(21, 5), 99); }},
-                      DamagedIndex{"ChildIsTheHeaderBlock", false,
-                                   [](std::string& b) { put_u32(b, num_entry(21, 5), 0); }},
-                      DamagedIndex{"ChildIsItsOwnBranch", false,
-                                   [](std::string& b) { put_u32(b, num_entry(21, 5), 21); }},
-                      DamagedIndex{"FirstChildIsItsOwnBranch", false,
-                                   [](std::string& b) { put_u32(b, num_entry(21, 0), 21); }},
-                      DamagedIndex{"TwoChildrenShareALeaf", false,
-                                   [](std::string& b) { put_u32(b, num_entry(21, 5), 5); }},
-                      DamagedIndex{"KeyCountBeyondABlock", false,
-                                   [](std::string& b) { put_u16(b, 3 * kBlock, 0xFFFF); }},
-                      DamagedIndex{"LeafEntryWithoutARecord", false,
-                                   [](std::string& b) { put_u32(b, num_entry(7, 3) + 4, 0); }},
-                      DamagedIndex{"KeysOutOfOrderInALeaf", false,
-                                   [](std::string& b) {
-                                     swap_bytes(b, num_entry(2, 0) + 8, num_entry(2, 30) + 8, 8);
-                                   }},
-                      // the numeric keys of a leaf above its branch key
-                      DamagedIndex{"BranchKeyBelowItsLeaf", false,
-                                   [](std::string& b) {
-                                     const double low = -1e9;
-                                     std::memcpy(&b[num_entry(21, 0) + 8], &low, sizeof low);
-                                   }},
-                      DamagedIndex{"KeysOutOfOrderAcrossLeaves", false,
-                                   [](std::string& b) {
-                                     swap_bytes(b, num_entry(21, 3), num_entry(21, 4), 4);
-                                   }},
-                      DamagedIndex{"GarbageLeaf", false,
-                                   [](std::string& b) {
-                                     std::mt19937 random(7);
-                                     for (std::size_t i = 0; i < kBlock; ++i)
-                                       b[9 * kBlock + i] = static_cast<char>(random());
-                                   }},
-                      DamagedIndex{"LoopBackToTheRoot", true,
-                                   [](std::string& b) { put_u32(b, char_entry(9, 3), 10); }},
-                      DamagedIndex{"FirstChildLoopsBackToTheParent", true,
-                                   [](std::string& b) { put_u32(b, char_entry(3, 0), 10); }},
-                      DamagedIndex{"BranchKeyBelowItsChildsKeys", true,
-                                   [](std::string& b) { b[char_entry(10, 0) + 8] = '0'; }},
-                      DamagedIndex{"KeysOutOfOrderAcrossBranches", true,
-                                   [](std::string& b) {
-                                     swap_bytes(b, char_entry(10, 0), char_entry(10, 1), 4);
-                                   }}),
+    ::testing::Values(
+        DamagedIndex{"ChildBeyondTheFile", false,
+                     [](std::string& b) { put_u32(b, num_entry(21, 5), 99); }},
+        DamagedIndex{"ChildIsTheHeaderBlock", false,
+                     [](std::string& b) { put_u32(b, num_entry(21, 5), 0); }},
+        DamagedIndex{"ChildIsItsOwnBranch", false,
+                     [](std::string& b) { put_u32(b, num_entry(21, 5), 21); }},
+        DamagedIndex{"FirstChildIsItsOwnBranch", false,
+                     [](std::string& b) { put_u32(b, num_entry(21, 0), 21); }},
+        DamagedIndex{"TwoChildrenShareALeaf", false,
+                     [](std::string& b) { put_u32(b, num_entry(21, 5), 5); }},
+        DamagedIndex{"KeyCountBeyondABlock", false,
+                     [](std::string& b) { put_u16(b, 3 * kBlock, 0xFFFF); }},
+        DamagedIndex{"LeafEntryWithoutARecord", false,
+                     [](std::string& b) { put_u32(b, num_entry(7, 3) + 4, 0); }},
+        // keys in order, one record indexed twice and another not at all
+        DamagedIndex{"LeafEntryWithItsNeighboursRecord", false,
+                     [](std::string& b) {
+                       put_u32(b, num_entry(7, 4) + 4, get_u32(b, num_entry(7, 3) + 4));
+                     }},
+        DamagedIndex{"EntryWithARecordOfAnotherLeaf", true,
+                     [](std::string& b) {
+                       put_u32(b, char_entry(1, 0) + 4, get_u32(b, char_entry(6, 0) + 4));
+                     }},
+        DamagedIndex{
+            "KeysOutOfOrderInALeaf", false,
+            [](std::string& b) { swap_bytes(b, num_entry(2, 0) + 8, num_entry(2, 30) + 8, 8); }},
+        // the numeric keys of a leaf above its branch key
+        DamagedIndex{"BranchKeyBelowItsLeaf", false,
+                     [](std::string& b) {
+                       const double low = -1e9;
+                       std::memcpy(&b[num_entry(21, 0) + 8], &low, sizeof low);
+                     }},
+        DamagedIndex{"KeysOutOfOrderAcrossLeaves", false,
+                     [](std::string& b) { swap_bytes(b, num_entry(21, 3), num_entry(21, 4), 4); }},
+        DamagedIndex{"GarbageLeaf", false,
+                     [](std::string& b) {
+                       std::mt19937 random(7);
+                       for (std::size_t i = 0; i < kBlock; ++i)
+                         b[9 * kBlock + i] = static_cast<char>(random());
+                     }},
+        DamagedIndex{"LoopBackToTheRoot", true,
+                     [](std::string& b) { put_u32(b, char_entry(9, 3), 10); }},
+        DamagedIndex{"FirstChildLoopsBackToTheParent", true,
+                     [](std::string& b) { put_u32(b, char_entry(3, 0), 10); }},
+        DamagedIndex{"BranchKeyBelowItsChildsKeys", true,
+                     [](std::string& b) { b[char_entry(10, 0) + 8] = '0'; }},
+        DamagedIndex{
+            "KeysOutOfOrderAcrossBranches", true,
+            [](std::string& b) { swap_bytes(b, char_entry(10, 0), char_entry(10, 1), 4); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- tables too large to count, and records with no deletion mark ---------------------
@@ -475,7 +493,7 @@ TEST_P(GrownTables, AreRefusedWith200WhenTheHeaderCannotCountThem) {
 INSTANTIATE_TEST_SUITE_P(
     DamagedFiles, GrownTables,
     ::testing::Values(GrownTable{"To400GiB", 400ull << 30, 200},
-                      GrownTable{"OneRecordTooMany", kH + kR * (1ull << 32), 200},
+                      GrownTable{"OneRecordTooMany", kH + kR*(1ull << 32), 200},
                       GrownTable{"AsManyAsTheHeaderCounts", kH + kR * 0xFFFFFFFFull, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

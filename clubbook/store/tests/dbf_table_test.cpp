@@ -55,7 +55,14 @@ TEST(DbfTable, CountsRecordsFromTheFileLength) {
     EXPECT_EQ(header, std::string({static_cast<char>(c.count & 0xFF),
                                    static_cast<char>(c.count >> 8), 0, 0}));
   }
-  EXPECT_TRUE(errors.errors().empty());
+  // Only the part record is reported, when the table is opened: it is cut off there.
+  ASSERT_EQ(errors.errors().size(), 1u);
+  EXPECT_EQ(errors.errors()[0].number, 140);
+  std::size_t record_length =
+      static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+  EXPECT_EQ(errors.errors()[0].texts,
+            (std::vector<std::string>{
+                "NDX-NUM.DBF", std::to_string(record_length - 4) + " bytes after record 593 cut"}));
 }
 
 TEST(DbfTable, RefusesWhatIsNotATable) {

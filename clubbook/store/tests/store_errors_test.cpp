@@ -363,7 +363,8 @@ TEST_F(StoreErrors, WriteFailuresAre160AndLeaveReadableFiles) {
   file_clear_write_fault();
   EXPECT_EQ(record_count(), 3);
   EXPECT_EQ(store_check_index(ch2_), std::vector<std::string>());
-  file_inject_write_fault(2, WriteFault::kFail);  // the record and count land, the index not
+  file_inject_write_fault(
+      3, WriteFault::kFail);  // the record (two writes) and count land, the index not
   EXPECT_EQ(append_record(), -1);
   file_clear_write_fault();
   EXPECT_EQ(errors_.numbers(), (std::vector<int>{160, 160}));

@@ -4,6 +4,7 @@
 // whole table that other readers read, with every record that was there before, and indexes
 // that check clean or are restored by a reindex.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "clubbook/store/append_batch.h"
 #include "clubbook/store/file.h"
 #include "clubbook/store/store.h"
 #include "clubbook/store/store_check.h"
@@ -68,6 +70,20 @@ std::vector<std::string> new_game_images() {
   return images;
 }
 
+// append_records with the indexes taking the new records one way.
+int append_updating(IndexUpdate update) {
+  TableAppend append(AppendSettings{update, {}});
+  for (const std::string& image : new_game_images()) append.add(image);
+  switch (append.finish().end) {
+    case AppendEnd::kAdded:
+      return 0;
+    case AppendEnd::kNotUndone:
+      return kAppendNotUndone;
+    default:
+      return -1;
+  }
+}
+
 struct Operation {
   const char* name;
   std::function<void(const ScratchDir&)> prepare;
@@ -108,6 +124,8 @@ const Operation kOperations[] = {
     {"flush_table", open_club_with_pending_blocks, [] { return flush_table(-1); }},
     {"close_all", open_club_with_pending_blocks, [] { return close_all(); }},
     {"append_records", open_club, [] { return append_records(new_game_images()); }, true},
+    {"append_rebuilding", open_club, [] { return append_updating(IndexUpdate::kRebuild); }, true},
+    {"append_entries", open_club, [] { return append_updating(IndexUpdate::kEntries); }, true},
 };
 
 // A table file cut into its parts.
@@ -128,7 +146,9 @@ TableImage table_image(const std::string& bytes) {
   image.counted = u16(4) | static_cast<long>(u16(6)) << 16;
   image.descriptors = bytes.substr(8, header_length - 8);
   std::size_t at = header_length;
-  for (; at + record_length <= bytes.size(); at += record_length) {
+  // Readers stop at the end mark: a record still beginning with it is an append whose first
+  // byte was never written.
+  for (; at + record_length <= bytes.size() && bytes[at] != '\x1a'; at += record_length) {
     image.records.push_back(bytes.substr(at, record_length));
   }
   image.tail = bytes.substr(at);
@@ -139,12 +159,12 @@ long count_lines(const std::string& text) {
   return std::count(text.begin(), text.end(), '\n');
 }
 
-// What expect_whole_table and expect_table_after_death both check: nothing after the records
-// but the end mark, the same fields, as many records as before or after the operation (or,
+// What expect_whole_table and expect_table_after_death both check: the end mark (or nothing)
+// right after the records, the same fields, as many records as before or after the operation (or,
 // with some_added, any number between), and each record as before or as the operation makes it.
 void expect_records_before_or_done(const TableImage& now, const TableImage& before,
                                    const TableImage& done, bool some_added) {
-  EXPECT_TRUE(now.tail.empty() || now.tail == "\x1a") << "bytes after the last record";
+  EXPECT_TRUE(now.tail.empty() || now.tail[0] == '\x1a') << "bytes after the last record";
   EXPECT_EQ(now.descriptors, before.descriptors);
   bool in_between = some_added && now.records.size() >= before.records.size() &&
                     now.records.size() <= done.records.size();
@@ -386,6 +406,29 @@ std::vector<std::string> index_files_unhurt(const Operation& operation) {
   return {read_file(dir.file("CH2.NDX")), read_file(dir.file("CH3.NDX"))};
 }
 
+// What the next start does after a death in an append of many records: the table cut back to
+// the count its marker names, the indexes the death left half written (found damaged) rebuilt,
+// the marker removed. Whether there was a marker.
+bool undo_after_death(const ScratchDir& dir) {
+  start_store();
+  ErrorRecorder errors;
+  EXPECT_GE(table_open(dir.file("CHESS2")), 0);
+  UnfinishedAppend unfinished = undo_unfinished_append();
+  EXPECT_TRUE(!unfinished.found || unfinished.undone);
+  EXPECT_TRUE(errors.errors().empty());
+  EXPECT_GE(index_open(dir.file("CH2")), 0);
+  EXPECT_GE(index_open(dir.file("CH3")), 0);
+  for (const ReportedError& error : errors.errors()) EXPECT_EQ(error.number, 140);
+  errors.clear();
+  if (unfinished.found) {
+    EXPECT_TRUE(mend_after_unfinished_append(nullptr));
+  }
+  EXPECT_TRUE(errors.errors().empty());
+  store_reset();
+  EXPECT_NE(access(dir.file("CHESS2.DBF.import").c_str(), F_OK), 0) << "the marker is left";
+  return unfinished.found;
+}
+
 // The process dies at each change an operation makes to its files in turn (a kill -9 or a
 // power cut there): the next start reads the table whole and every index truthfully. A
 // reindex puts each new index file in place in one step: the file is the old one or the new
@@ -415,6 +458,14 @@ TEST_P(WriteFaults, DyingAtEveryChangeLeavesFilesTheNextStartReadsTruly) {
       died = file_write_fault_met();
       file_clear_write_fault();
       store_reset();  // nothing is closed: the files stay as the death left them
+    }
+    if (operation.all_or_nothing) {
+      // The next start finds the marker and undoes the append: the table is as it was, or,
+      // once the marker was gone, as the append made it.
+      bool undone = undo_after_death(dir);
+      TableImage now = table_image(read_file(dir.file("CHESS2.DBF")));
+      EXPECT_EQ(now.records, undone ? before.records : done.records);
+      EXPECT_EQ(now.counted, static_cast<long>(now.records.size()));
     }
     expect_table_after_death(dir.file("CHESS2.DBF"), before, done, operation.all_or_nothing);
     for (std::size_t i = 0; whole_files && i < old_indexes.size(); ++i) {
