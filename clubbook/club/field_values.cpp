@@ -1,5 +1,6 @@
 #include "clubbook/club/field_values.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "clubbook/expr/convert.h"
@@ -119,6 +120,10 @@ std::string exported_value(const FieldDescriptor& field, std::string_view stored
   }
   if (field.type == 'N' || field.type == 'F') return without_blanks(stored);
   if (field.type == 'D' && stored.size() == kStoredDateLength) {
+    if (std::all_of(stored.begin(), stored.end(), is_digit)) {  // the picture's places, at once
+      std::string iso(stored.substr(0, 4));
+      return iso.append(1, '-').append(stored.substr(4, 2)).append(1, '-').append(stored.substr(6));
+    }
     std::string date(stored);
     return date_format(date.c_str(), kIsoPicture);
   }

@@ -1,5 +1,7 @@
 #include "clubbook/formats/csv_text.h"
 
+#include <algorithm>
+
 namespace cb {
 
 namespace {
@@ -93,7 +95,8 @@ class CsvReader {
 }  // namespace
 
 std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  auto plain = [](char c) { return c != ',' && c != '"' && c != '\r' && c != '\n'; };
+  if (std::all_of(text.begin(), text.end(), plain)) return text;
   std::string quoted = "\"";
   for (char c : text) {
     if (c == '"') quoted += '"';

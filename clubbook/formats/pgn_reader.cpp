@@ -1,14 +1,35 @@
 #include "clubbook/formats/pgn_reader.h"
 
-#include <cctype>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
 
 namespace cb {
 
 namespace {
 
-bool is_symbol_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '+' || c == '#' ||
-         c == '=' || c == ':' || c == '-' || c == '/';
+// What each byte may be: looked up once per byte, the same in every locale.
+enum CharClass : unsigned char {
+  kDigit = 1,    // 0-9
+  kTagName = 2,  // letters, digits and "_"
+  kSymbol = 4,   // a move's or a result's characters: those and + # = : - /
+};
+
+constexpr std::array<unsigned char, 256> kClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    bool digit = c >= '0' && c <= '9';
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (digit) classes[c] |= kDigit;
+    if (digit || letter || c == '_') classes[c] |= kTagName | kSymbol;
+  }
+  for (char c : {'+', '#', '=', ':', '-', '/'}) classes[static_cast<unsigned char>(c)] |= kSymbol;
+  return classes;
+}();
+
+bool is(char c, CharClass wanted) {
+  return (kClasses[static_cast<unsigned char>(c)] & wanted) != 0;
 }
 
 bool is_termination(std::string_view token) {
@@ -17,20 +38,20 @@ bool is_termination(std::string_view token) {
 
 class PgnReader {
  public:
-  explicit PgnReader(std::string_view text) : text_(text) {}
+  PgnReader(std::string_view text, const std::function<void(PgnGame&)>& take)
+      : text_(text), take_(take) {}
 
-  PgnFile read() {
-    while (file_.problem.empty() && at_ < text_.size()) step();
-    if (file_.problem.empty() && depth_ > 0) fail(variation_line_, "unclosed parenthesis");
-    if (file_.problem.empty() && open_) file_.games.push_back(std::move(game_));
-    if (!file_.problem.empty()) file_.games.clear();
-    return std::move(file_);
+  PgnProblem read() {
+    while (problem_.what.empty() && at_ < text_.size()) step();
+    if (problem_.what.empty() && depth_ > 0) fail(variation_line_, "unclosed parenthesis");
+    if (problem_.what.empty() && open_) take_(game_);
+    return std::move(problem_);
   }
 
  private:
   void fail(long line, const char* what) {
-    file_.problem = what;
-    file_.problem_line = line;
+    problem_.what = what;
+    problem_.line = line;
   }
 
   char peek() const { return text_[at_]; }
@@ -41,14 +62,18 @@ class PgnReader {
   // A game is begun by its first tag or its first movetext token.
   PgnGame& game() {
     if (!open_) {
-      game_ = PgnGame();
+      // made anew in place: the lists keep their room from game to game
       game_.line = line_;
+      game_.tags.clear();
+      game_.unescaped.clear();
+      game_.plies = 0;
+      game_.termination.clear();
       open_ = true;
     }
     return game_;
   }
   void end_game() {
-    file_.games.push_back(std::move(game_));
+    take_(game_);
     open_ = false;
     in_movetext_ = false;
   }
@@ -67,12 +92,20 @@ class PgnReader {
       return termination("*");
     }
     if (c == '$') return nag();
-    if (is_symbol_char(c)) return symbol();
+    if (is(c, kSymbol)) return symbol();
     advance();  // blanks, periods, annotations (! and ?), anything else
   }
 
+  // To the end of the line (the line end stays).
   void skip_line() {
-    while (at_ < text_.size() && peek() != '\n') advance();
+    std::size_t end = text_.find('\n', at_);
+    at_ = end == std::string_view::npos ? text_.size() : end;
+  }
+  // Moves to the position, counting the lines passed.
+  void skip_to(std::size_t to) {
+    line_ += std::count(text_.begin() + static_cast<std::ptrdiff_t>(at_),
+                        text_.begin() + static_cast<std::ptrdiff_t>(to), '\n');
+    at_ = to;
   }
 
   void tag_pair() {
@@ -84,38 +117,49 @@ class PgnReader {
       while (at_ < text_.size() && (peek() == ' ' || peek() == '\t')) advance();
     };
     blanks();
-    std::string name;
-    while (at_ < text_.size() &&
-           (std::isalnum(static_cast<unsigned char>(peek())) || peek() == '_')) {
-      name += peek();
-      advance();
-    }
+    std::size_t name_start = at_;
+    while (at_ < text_.size() && is(peek(), kTagName)) ++at_;
+    std::string_view name = text_.substr(name_start, at_ - name_start);
     blanks();
     if (name.empty() || at_ >= text_.size() || peek() != '"') return unclosed();
-    advance();
+    ++at_;
+    // The value ends at the first quote without a backslash before it, on the same line.
+    std::size_t start = at_;
+    std::size_t end = text_.find_first_of("\"\\\n", at_);
     std::string value;
-    for (;;) {
-      if (at_ >= text_.size() || peek() == '\n') return unclosed();
-      char c = peek();
-      advance();
-      if (c == '"') break;
-      if (c == '\\' && at_ < text_.size() && (peek() == '"' || peek() == '\\')) {
-        c = peek();
-        advance();
+    bool escaped = false;
+    while (end != std::string_view::npos && text_[end] == '\\') {
+      escaped = true;
+      value.append(text_.substr(at_, end - at_));
+      at_ = end + 1;
+      if (at_ < text_.size() && (peek() == '"' || peek() == '\\')) {
+        value += peek();
+        ++at_;
+      } else {
+        value += '\\';
       }
-      value += c;
+      end = text_.find_first_of("\"\\\n", at_);
     }
+    if (end == std::string_view::npos || text_[end] == '\n') return unclosed();
+    if (escaped) value.append(text_.substr(at_, end - at_));
+    std::string_view view = text_.substr(start, end - start);
+    at_ = end + 1;
     blanks();
     if (at_ >= text_.size() || peek() != ']') return unclosed();
     advance();
-    game().tags.emplace_back(std::move(name), std::move(value));
+    PgnGame& g = game();
+    if (escaped) {
+      g.unescaped.push_back(std::make_unique<std::string>(std::move(value)));
+      view = *g.unescaped.back();
+    }
+    g.tags.emplace_back(name, view);
   }
 
   void comment() {
     long line = line_;
-    while (at_ < text_.size() && peek() != '}') advance();
-    if (at_ >= text_.size()) return fail(line, "unclosed brace");
-    advance();
+    std::size_t end = text_.find('}', at_);
+    if (end == std::string_view::npos) return fail(line, "unclosed brace");
+    skip_to(end + 1);
   }
 
   void open_variation() {
@@ -131,33 +175,33 @@ class PgnReader {
   }
 
   void nag() {
-    advance();
-    while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(peek()))) advance();
+    ++at_;
+    while (at_ < text_.size() && is(peek(), kDigit)) ++at_;
   }
 
   void symbol() {
-    std::string token;
-    while (at_ < text_.size() && is_symbol_char(peek())) {
-      token += peek();
-      advance();
-    }
+    std::size_t start = at_;
+    while (at_ < text_.size() && is(peek(), kSymbol)) ++at_;
+    std::string_view token = text_.substr(start, at_ - start);
     if (is_termination(token)) return termination(token);
-    bool move_number = token.find_first_not_of("0123456789") == std::string::npos;
+    bool move_number =
+        std::all_of(token.begin(), token.end(), [](char c) { return is(c, kDigit); });
     PgnGame& g = game();
     in_movetext_ = true;
     if (!move_number && depth_ == 0) ++g.plies;
   }
 
-  void termination(const std::string& token) {
+  void termination(std::string_view token) {
     if (depth_ > 0) return;  // a result inside a variation ends nothing
-    game().termination = token;
+    game().termination = std::string(token);
     end_game();
   }
 
   std::string_view text_;
+  const std::function<void(PgnGame&)>& take_;
   std::size_t at_ = 0;
   long line_ = 1;
-  PgnFile file_;
+  PgnProblem problem_;
   PgnGame game_;
   bool open_ = false;
   bool in_movetext_ = false;
@@ -169,7 +213,7 @@ class PgnReader {
 
 std::string PgnGame::tag(std::string_view name) const {
   for (const auto& [tag_name, value] : tags) {
-    if (tag_name == name) return value;
+    if (tag_name == name) return std::string(value);
   }
   return "";
 }
@@ -181,8 +225,18 @@ bool PgnGame::has_tag(std::string_view name) const {
   return false;
 }
 
+PgnProblem pgn_read_each(std::string_view text, const std::function<void(PgnGame&)>& take) {
+  return PgnReader(text, take).read();
+}
+
 PgnFile pgn_read(std::string_view text) {
-  return PgnReader(text).read();
+  PgnFile file;
+  PgnProblem problem =
+      pgn_read_each(text, [&](PgnGame& game) { file.games.push_back(std::move(game)); });
+  if (!problem.what.empty()) file.games.clear();
+  file.problem = std::move(problem.what);
+  file.problem_line = problem.line;
+  return file;
 }
 
 }  // namespace cb

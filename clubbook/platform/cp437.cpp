@@ -1,5 +1,6 @@
 #include "clubbook/platform/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -67,6 +68,10 @@ void append_utf8(std::string& out, char32_t cp) {
 }
 
 std::string cp437_to_utf8(const std::string& bytes) {
+  // Printable ASCII is its own glyph: most text is nothing else, and is copied as it is.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return bytes;
+  }
   std::string out;
   out.reserve(bytes.size() * 3);
   for (unsigned char b : bytes) append_utf8(out, cp437_to_unicode(b));

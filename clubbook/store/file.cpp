@@ -15,6 +15,12 @@ namespace cb {
 namespace {
 
 constexpr std::size_t kMappedReadLimit = 4096;
+// A run of reads one after another through the mapping lets go of the pages it has passed, a
+// piece of this size at a time, so that a scan over a whole table holds a few megabytes of it,
+// not all of it (the pages stay in the page cache).
+constexpr std::size_t kPassedPiece = std::size_t{8} << 20;
+// The pieces let go of begin and end on this (a whole number of pages of every size).
+constexpr std::size_t kPieceAlignment = std::size_t{2} << 20;
 
 struct FaultPlan {
   int writes_before = 0;
@@ -249,6 +255,7 @@ void File::unmap() const {
   map_ = nullptr;
   map_length_ = 0;
   map_cut_ = 0;
+  run_start_ = run_end_ = 0;
 }
 
 void File::map_for_reading() const {
@@ -273,6 +280,23 @@ void File::map_for_reading() const {
   map_length_ = length;
 }
 
+const unsigned char* File::map_bytes(std::size_t length) const {
+  // every page at once: the index check that follows an open reads them all
+  void* mapped = mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, 0);
+  return mapped == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(mapped);
+}
+
+void File::let_go_of_passed_pages(std::int64_t offset, std::size_t count) const {
+  const auto at = static_cast<std::size_t>(offset);
+  if (at != run_end_) run_start_ = at;
+  run_end_ = at + count;
+  if (run_end_ - run_start_ < 2 * kPassedPiece) return;
+  std::size_t from = (run_start_ + kPieceAlignment - 1) & ~(kPieceAlignment - 1);
+  std::size_t to = (run_start_ + kPassedPiece) & ~(kPieceAlignment - 1);
+  if (to > from) madvise(const_cast<unsigned char*>(map_) + from, to - from, MADV_DONTNEED);
+  run_start_ = to;
+}
+
 bool File::read_at(std::int64_t offset, void* bytes, std::size_t count) const {
   if (offset < 0 || offset + static_cast<std::int64_t>(count) > size_) return false;
   // Record-sized reads come from the mapping; long sequential runs are read directly, so that
@@ -281,6 +305,7 @@ bool File::read_at(std::int64_t offset, void* bytes, std::size_t count) const {
   if (small && offset + count > map_length_) map_for_reading();
   if (small && offset + count <= map_length_) {
     std::memcpy(bytes, map_ + offset, count);
+    let_go_of_passed_pages(offset, count);
     if (map_cut_ == 0) return true;
     // Another program cut the file short under the mapping: read from the file as it is now.
     unmap();

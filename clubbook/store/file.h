@@ -54,6 +54,9 @@ class File {
 
   const std::string& path() const { return path_; }
   std::int64_t size() const { return size_; }
+  // The first length bytes mapped for reading, every page at once, apart from the mapping that
+  // reads use (the caller unmaps them with munmap); null when they cannot be mapped.
+  const unsigned char* map_bytes(std::size_t length) const;
 
   // Reads exactly count bytes; false when the file ends first or the read fails.
   bool read_at(std::int64_t offset, void* bytes, std::size_t count) const;
@@ -92,6 +95,8 @@ class File {
   File(int fd, std::string path);
   void map_for_reading() const;
   void unmap() const;
+  // After a read of the mapping: the pages a run of reads in file order has passed go.
+  void let_go_of_passed_pages(std::int64_t offset, std::size_t count) const;
 
   int fd_ = -1;
   std::string path_;
@@ -108,6 +113,9 @@ class File {
   mutable const unsigned char* map_ = nullptr;
   mutable std::size_t map_length_ = 0;
   mutable volatile std::sig_atomic_t map_cut_ = 0;  // a read found the file cut short under it
+  // The reads of the mapping that followed one another without a gap, from start to end.
+  mutable std::size_t run_start_ = 0;
+  mutable std::size_t run_end_ = 0;
 };
 
 }  // namespace cb

@@ -1,5 +1,6 @@
 #include "clubbook/store/ndx_tree.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <set>
 
 #include "clubbook/platform/error_report.h"
+#include "clubbook/store/mapping_guard.h"
 
 namespace cb {
 namespace {
@@ -100,6 +102,7 @@ std::unique_ptr<NdxIndex> NdxIndex::open_for_rebuild(const std::string& path,
     report_error(error, {display_name});
     // Nothing of the file is used: it holds no tree until a rebuild writes one.
     index->header_ = NdxHeader{};
+    index->unmap_file();
     index->image_.assign(kNdxBlockSize, 0);
     index->capacity_ = 0;
     index->header_dirty_ = false;
@@ -115,13 +118,17 @@ int NdxIndex::read_image() {
   std::int64_t size = file_->size();
   if (size < kNdxBlockSize) return 140;
   std::size_t file_blocks = static_cast<std::size_t>((size + kNdxBlockSize - 1) / kNdxBlockSize);
-  // Read whole at once: the bytes are not set before, and only a part block at the end is
-  // filled up with zeros.
-  image_.resize(file_blocks * kNdxBlockSize);
-  ask_for_huge_pages(image_);
-  if (!file_->read_at(0, image_.data(), static_cast<std::size_t>(size))) return 140;
-  std::fill(image_.begin() + size, image_.end(), 0);
-  const unsigned char* h = image_.data();
+  bool mapped = file_->reading_only() && size % kNdxBlockSize == 0 &&
+                map_file(static_cast<std::size_t>(size));
+  if (!mapped) {
+    // Read whole at once: the bytes are not set before, and only a part block at the end is
+    // filled up with zeros.
+    image_.resize(file_blocks * kNdxBlockSize);
+    ask_for_huge_pages(image_);
+    if (!file_->read_at(0, image_.data(), static_cast<std::size_t>(size))) return 140;
+    std::fill(image_.begin() + size, image_.end(), 0);
+  }
+  const unsigned char* h = bytes();
   NdxHeader& header = header_;
   header.root = get_u32(h);
   header.block_count = get_u32(h + 4);
@@ -153,10 +160,46 @@ int NdxIndex::read_image() {
   return 0;
 }
 
+NdxIndex::~NdxIndex() {
+  unmap_file();
+}
+
+bool NdxIndex::map_file(std::size_t length) {
+  const unsigned char* mapped = file_->map_bytes(length);
+  if (mapped == nullptr) return false;
+  if (!guard_mapping(mapped, length, &mapped_cut_)) {
+    munmap(const_cast<unsigned char*>(mapped), length);
+    return false;
+  }
+  mapped_ = mapped;
+  mapped_length_ = length;
+  return true;
+}
+
+void NdxIndex::unmap_file() {
+  if (mapped_ == nullptr) return;
+  unguard_mapping(mapped_);
+  munmap(const_cast<unsigned char*>(mapped_), mapped_length_);
+  mapped_ = nullptr;
+  mapped_length_ = 0;
+}
+
+void NdxIndex::own_image() {
+  if (mapped_ == nullptr) return;
+  image_.resize(mapped_length_);
+  std::memcpy(image_.data(), mapped_, mapped_length_);
+  unmap_file();
+}
+
 void NdxIndex::check_tree(long table_records) {
   LeafTally tally;
   tally.records_seen.assign(static_cast<std::size_t>(table_records) / 64 + 1, 0);
-  if (tree_is_sound(&tally) && static_cast<long>(tally.highest_record) <= table_records &&
+  bool sound = tree_is_sound(&tally) && !mapping_cut();
+  // The walk touched every page of a mapped file: they go again (staying in the page cache),
+  // and the blocks a command reads come back as it reads them.
+  if (mapped_ != nullptr)
+    madvise(const_cast<unsigned char*>(mapped_), mapped_length_, MADV_DONTNEED);
+  if (sound && static_cast<long>(tally.highest_record) <= table_records &&
       (header_.unique || tally.entries == static_cast<std::uint64_t>(table_records))) {
     highest_record_ = tally.highest_record;
     return;
@@ -273,7 +316,7 @@ bool NdxIndex::descend(std::uint32_t from, NdxCursor* cursor, bool to_last) cons
   std::uint32_t number = from;
   while (true) {
     const unsigned char* b = block(number);
-    if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
+    if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth || mapping_cut()) {
       report_error(140, {name_});
       damaged_ = true;
       cursor->path.clear();
@@ -355,7 +398,7 @@ bool NdxIndex::seek(const unsigned char* sought, int length, NdxCursor* cursor) 
   const int g = header_.group_length;
   while (true) {
     const unsigned char* b = block(number);
-    if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
+    if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth || mapping_cut()) {
       report_error(140, {name_});
       damaged_ = true;
       cursor->path.clear();
@@ -484,6 +527,7 @@ NdxIndex::Node NdxIndex::read_node(std::uint32_t number) const {
 }
 
 void NdxIndex::store_node(std::uint32_t number, const Node& node) {
+  own_image();
   unsigned char* b = image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
   std::memset(b, 0, kNdxBlockSize);
   const int g = header_.group_length;
@@ -502,6 +546,7 @@ void NdxIndex::store_node(std::uint32_t number, const Node& node) {
 }
 
 std::uint32_t NdxIndex::new_block() {
+  own_image();
   std::uint32_t number = header_.block_count;
   image_.resize((static_cast<std::size_t>(number) + 1) * kNdxBlockSize, 0);
   header_.block_count = number + 1;
@@ -558,6 +603,7 @@ bool NdxIndex::write_pending() {
 bool NdxIndex::drop_unwritten() {
   ++version_;
   dirty_.clear();
+  unmap_file();  // read again into the image
   const std::int64_t size = file_->size();
   const auto file_blocks = static_cast<std::size_t>((size + kNdxBlockSize - 1) / kNdxBlockSize);
   image_.resize(file_blocks * kNdxBlockSize);
@@ -791,6 +837,7 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
     level.reserve(blocks);
     image_.swap(fresh);
   }
+  unmap_file();
   image_.assign(kNdxBlockSize, 0);
   header_.block_count = 1;
   std::uint32_t highest = 0;

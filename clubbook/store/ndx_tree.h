@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -105,6 +106,8 @@ struct NdxEntryView {
 class NdxIndex {
  public:
   // Opens and checks an index file. Reports 120, 140 or 320 (with display_name), null on failure.
+  // A file opened for reading only is mapped, not read: a command that reads a few entries
+  // does not pay for a copy of the whole file.
   static std::unique_ptr<NdxIndex> open(const std::string& path, const std::string& display_name);
   // Opens an index file to be rebuilt whatever its bytes hold: one that open() refuses for
   // them (too short, unreadable, a header no index has) is reported as open() reports it and
@@ -112,6 +115,9 @@ class NdxIndex {
   // rebuild writes the whole file. Null (and 120) only when the file cannot be opened.
   static std::unique_ptr<NdxIndex> open_for_rebuild(const std::string& path,
                                                     const std::string& display_name);
+  ~NdxIndex();
+  NdxIndex(const NdxIndex&) = delete;
+  NdxIndex& operator=(const NdxIndex&) = delete;
   // Walks the whole tree once; one that cannot be walked, or whose entries cannot be those of
   // a table of table_records records (an entry names a later record, or an index that holds
   // every record's key has another number of entries), is reported as 140 and marked damaged
@@ -242,11 +248,21 @@ class NdxIndex {
   NdxIndex() = default;
   int read_image();
   static constexpr int kNodeHeader = 4;
-  // The block's bytes in the image; null for the header block and blocks past the end.
+  // The file's bytes: the mapping of a file opened for reading only, else the image.
+  const unsigned char* bytes() const { return mapped_ != nullptr ? mapped_ : image_.data(); }
+  // The block's bytes; null for the header block and blocks past the end.
   const unsigned char* block(std::uint32_t number) const {
     if (number == 0 || number >= blocks_in_image()) return nullptr;
-    return image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
+    return bytes() + static_cast<std::size_t>(number) * kNdxBlockSize;
   }
+  // Maps the whole file (its length a whole number of blocks) for reading; false when it
+  // cannot be mapped and guarded, and is to be read instead.
+  bool map_file(std::size_t length);
+  // Before a change: the mapping becomes an image of its own.
+  void own_image();
+  void unmap_file();
+  // Another program cut the mapped file short under us: a read of the lost end gave zeros.
+  bool mapping_cut() const { return mapped_ != nullptr && mapped_cut_ != 0; }
   bool is_leaf(const unsigned char* b) const;
   // The block's key count, at most what a block holds.
   int count(const unsigned char* b) const {
@@ -266,7 +282,8 @@ class NdxIndex {
   bool descend(std::uint32_t from, NdxCursor* cursor, bool to_last) const;
   void end_position(NdxCursor* cursor) const;
   std::uint32_t blocks_in_image() const {
-    return static_cast<std::uint32_t>(image_.size() / kNdxBlockSize);
+    std::size_t length = mapped_ != nullptr ? mapped_length_ : image_.size();
+    return static_cast<std::uint32_t>(length / kNdxBlockSize);
   }
   Node read_node(std::uint32_t number) const;
   void store_node(std::uint32_t number, const Node& node);
@@ -308,8 +325,11 @@ class NdxIndex {
   std::unique_ptr<File> file_;
   std::string name_;
   NdxHeader header_;
-  UnfilledBytes image_;  // the whole file, block 0 included
-  int capacity_ = 0;     // entries a node may hold
+  UnfilledBytes image_;  // the whole file, block 0 included (unless it is mapped)
+  const unsigned char* mapped_ = nullptr;
+  std::size_t mapped_length_ = 0;
+  volatile std::sig_atomic_t mapped_cut_ = 0;
+  int capacity_ = 0;  // entries a node may hold
   std::vector<std::uint32_t> dirty_;
   bool header_dirty_ = false;
   bool replacement_pending_ = false;  // a rebuilt tree whose file is not yet in place

@@ -3,17 +3,15 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <new>
 #include <numeric>
 #include <optional>
 #include <string>
 
-#include "clubbook/expr/convert.h"
-
 #include "clubbook/platform/error_report.h"
 #include "clubbook/store/number_key_sort.h"
+#include "clubbook/store/numeric_field_key.h"
 #include "clubbook/store/store.h"
 #include "clubbook/store/store_state.h"
 
@@ -51,45 +49,6 @@ bool for_each_record(TableState& t, Scan* scan, Visit visit) {
   // all; a failure here has been reported and the index is rebuilt all the same.
   t.dbf->put_count_right();
   return true;
-}
-
-// A key expression that is nothing but one numeric field of the table, whose keys a rebuild
-// reads straight from the record bytes: running the evaluator for each record was most of the
-// work. The number is the evaluator's for that field: its characters, with the point put in its
-// place when the field has decimals, read by text_to_double over the field's width.
-struct NumericFieldKey {
-  int offset = 0;
-  int width = 0;
-  int decimals = 0;
-
-  double of(const char* image) const {
-    char text[kLongestField];
-    std::memcpy(text, image + offset, static_cast<std::size_t>(width));
-    if (decimals > 0 && decimals < width) text[width - decimals - 1] = '.';
-    return text_to_double(text, width);
-  }
-  // dBASE's are at most 19 wide; a wider field's keys come from the evaluator
-  static constexpr int kLongestField = 32;
-};
-
-// The expression as a field name is compared: upper case, without surrounding blanks.
-std::string name_key(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  std::size_t last = text.find_last_not_of(' ');
-  std::string key =
-      first == std::string_view::npos ? "" : std::string(text.substr(first, last - first + 1));
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
-
-std::optional<NumericFieldKey> lone_numeric_field(const TableState& t, const IndexState& index) {
-  std::string wanted = name_key(index.ndx->header().expression);
-  for (const DbfField& f : t.dbf->fields()) {
-    if (name_key(std::string_view(f.name, strnlen(f.name, sizeof f.name))) != wanted) continue;
-    if (f.type != 'N' || f.width < 1 || f.width > NumericFieldKey::kLongestField) break;
-    return NumericFieldKey{f.offset, f.width, f.decimals};
-  }
-  return std::nullopt;
 }
 
 bool rebuild_numeric(StoreState& s, TableState& t, IndexState& index, Scan* scan) {

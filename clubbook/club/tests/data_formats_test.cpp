@@ -201,8 +201,10 @@ TEST(PgnRead, TheTestFileReadsAsPgnExtractReadsIt) {
   std::string written = ::testing::TempDir() + "pgn_extract_out.pgn";
   std::string command = tool + " -s --plycount -o '" + written + "' '" + file + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  PgnFile ours = pgn_read(read_file(file));
-  PgnFile theirs = pgn_read(read_file(written));
+  const std::string our_text = read_file(file);
+  const std::string their_text = read_file(written);  // the games' views lead into the texts
+  PgnFile ours = pgn_read(our_text);
+  PgnFile theirs = pgn_read(their_text);
   std::remove(written.c_str());
   ASSERT_EQ(ours.problem, "");
   ASSERT_EQ(theirs.problem, "");
