@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "clubbook/cli/chart_svg.h"
+#include "clubbook/cli/command_backups.h"
+#include "clubbook/cli/command_options.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/csv_import.h"
 #include "clubbook/club/grade_chart.h"
@@ -124,6 +126,7 @@ int interleaved(const std::string& table, const AppendOutcome& outcome, std::siz
 
 int appended(const ImportRequest& request, const std::vector<std::string>& records,
              ProblemCollector& problems) {
+  if (!import_backed_up(request)) return kExitFailed;
   const std::string table = table_name();
   StopSignals signals;  // a stop asked for while the records go in is taken at a safe point
   AppendSettings settings;
@@ -213,7 +216,7 @@ int run_import(const ImportRequest& request, ProblemCollector& problems) {
 int run_chart(const ChartRequest& request) {
   ChartQuery query;
   query.player = request.player;
-  query.movement = read_report_settings().movement;
+  query.movement = options_in_use().movement;
   query.since = request.since;
   query.until = request.until;
   GradeChart chart = grade_chart(query);

@@ -16,11 +16,15 @@
 #include <vector>
 
 #include "clubbook/cli/chart_svg.h"
+#include "clubbook/cli/command_backups.h"
+#include "clubbook/cli/command_check.h"
 #include "clubbook/cli/command_data.h"
+#include "clubbook/cli/command_options.h"
 #include "clubbook/cli/command_problems.h"
 #include "clubbook/cli/grades_output.h"
 #include "clubbook/cli/publish_site.h"
 #include "clubbook/cli/ratings_output.h"
+#include "clubbook/club/backups.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_check.h"
 #include "clubbook/club/club_grades.h"
@@ -45,7 +49,7 @@ constexpr int kExitUnusable = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "Usage: clubbook [-C DIR] COMMAND [OPTIONS]\n"
-    "Commands: report KIND, grades, ratings, check, reindex, export TABLE,\n"
+    "Commands: report KIND, grades, ratings, check, reindex, pack, undo, export TABLE,\n"
     "import TABLE FILE, chart --player N, publish DIR.\n"
     "'clubbook --help' and 'clubbook COMMAND --help' tell more.\n";
 
@@ -114,8 +118,21 @@ struct ReportArguments {
 struct GradesArguments {
   std::optional<std::string> since, until;
   std::optional<std::int16_t> movement;
+  int min_games = 0;
   std::string format = "text";
 };
+
+struct CheckArguments {
+  bool data = false;
+  std::string format = "text";
+};
+
+const std::map<std::string, CheckFormat> kCheckFormats = {
+    {"text", CheckFormat::kText}, {"csv", CheckFormat::kCsv}, {"json", CheckFormat::kJson}};
+
+CheckRequest check_request(const CheckArguments& a) {
+  return {a.data, kCheckFormats.at(a.format)};
+}
 
 struct RatingsArguments {
   std::optional<std::string> start, until;
@@ -129,6 +146,7 @@ struct RatingsArguments {
 
 struct Arguments {
   std::string directory;
+  CheckArguments check;
   ReportArguments report;
   GradesArguments grades;
   RatingsArguments ratings;
@@ -181,8 +199,26 @@ void define_grades(CLI::App& app, GradesArguments& a) {
   grades->add_option("--until", a.until, "Count games up to this date (inclusive)")
       ->option_text("DD/MM/YYYY");
   add_int16(grades, "--movement", a.movement, "Added for a win, taken off for a loss");
+  grades
+      ->add_option("--min-games", a.min_games,
+                   "List players with fewer games after the others, marked provisional")
+      ->check(CLI::Range(1, 2147483647))
+      ->option_text("N");
   grades->add_option("--format", a.format, "The list as a table, CSV or JSON")
       ->check(CLI::IsMember(kGradesFormats))
+      ->option_text("text|csv|json");
+}
+
+void define_check(CLI::App& app, CheckArguments& a) {
+  CLI::App* check =
+      app.add_subcommand("check", "Check the tables and index files; changes nothing");
+  check->add_flag("--data", a.data,
+                  "Also the games' data: two names for a player, results other than 1, 0.5 or "
+                  "0, blank grades, results or dates, a game twice, future dates");
+  check
+      ->add_option("--format", a.format,
+                   "Lines on standard error, or CSV or JSON on standard output")
+      ->check(CLI::IsMember(kCheckFormats))
       ->option_text("text|csv|json");
 }
 
@@ -283,8 +319,14 @@ void define_commands(CLI::App& app, Arguments& a) {
   define_report(app, a.report);
   define_grades(app, a.grades);
   define_ratings(app, a.ratings);
-  app.add_subcommand("check", "Check the tables and index files; changes nothing");
+  define_check(app, a.check);
   app.add_subcommand("reindex", "Rebuild the four index files from their tables");
+  app.add_subcommand("pack",
+                     "Remove the deleted records for good and rebuild the indexes (a backup is "
+                     "kept first)");
+  app.add_subcommand("undo",
+                     "Put back the tables as they were before the last import or pack, when "
+                     "nothing has changed them since");
   define_export(app, a.export_table);
   define_import(app, a.import);
   define_chart(app, a.chart);
@@ -365,12 +407,21 @@ int close_club(ProblemCollector& problems, int result) {
   return kExitUnusable;
 }
 
+// What the command line gives, else the defaults when there is no options record (else
+// nothing: the report reads the record).
+std::optional<std::int16_t> given_or_default(const std::optional<std::int16_t>& given,
+                                             const ClubOptions& options, std::int16_t value) {
+  if (given || options.from_record) return given;
+  return value;
+}
+
 int run_report(const ReportArguments& a) {
+  ClubOptions options = options_in_use();
   ReportOverrides overrides;
-  overrides.range_start = a.from;
-  overrides.range_end = a.to;
-  overrides.movement = a.movement;
-  overrides.page_length = a.page_length;
+  overrides.range_start = given_or_default(a.from, options, options.range_start);
+  overrides.range_end = given_or_default(a.to, options, options.range_end);
+  overrides.movement = given_or_default(a.movement, options, options.movement);
+  overrides.page_length = given_or_default(a.page_length, options, options.page_length);
   if (a.page_length == 0) overrides.page_breaks = false;
   overrides.device = kDevicePrinter;
   overrides.pause = 0;
@@ -385,9 +436,10 @@ int run_report(const ReportArguments& a) {
 
 int run_grades(const GradesArguments& a) {
   GradesListing listing;
-  listing.query.movement = a.movement ? *a.movement : read_report_settings().movement;
+  listing.query.movement = a.movement ? *a.movement : options_in_use().movement;
   if (a.since) listing.query.since = stored_date_of(*a.since, "--since");
   if (a.until) listing.query.until = stored_date_of(*a.until, "--until");
+  listing.query.min_games = a.min_games;
   listing.players = club_grades(listing.query);
   write_grades(std::cout, listing, kGradesFormats.at(a.format));
   std::cout.flush();
@@ -416,7 +468,7 @@ RatingsQuery ratings_query(const RatingsArguments& a) {
 
 int run_ratings(const RatingsArguments& a, RatingsQuery query) {
   RatingsListing listing;
-  query.movement = read_report_settings().movement;
+  query.movement = options_in_use().movement;
   listing.query = query;
   listing.ratings = club_ratings(listing.query);
   listing.latest = a.latest;
@@ -430,12 +482,6 @@ int run_ratings(const RatingsArguments& a, RatingsQuery query) {
     return kExitUnusable;
   }
   return kExitDone;
-}
-
-int run_check(ProblemCollector& problems) {
-  std::vector<std::string> found = club_check();
-  for (const std::string& line : found) std::fprintf(stderr, "%s\n", line.c_str());
-  return found.empty() && !problems.any() ? kExitDone : kExitUnusable;
 }
 
 // A line for each index file rebuilt, saying what was wrong with one its opening found damaged.
@@ -542,10 +588,10 @@ PublishRequest publish_request(const PublishArguments& a) {
   return request;
 }
 
-// Whether the command opens the tables for reading only (only reindex and an import that
-// adds records write).
+// Whether the command opens the tables for reading only (only reindex, pack, undo and an
+// import that adds records write).
 bool reads_only(const std::string& command, const Arguments& a) {
-  if (command == "reindex") return false;
+  if (command == "reindex" || command == "pack" || command == "undo") return false;
   if (command == "import") return a.import.dry_run;
   return true;
 }
@@ -569,27 +615,32 @@ int run_command(const CLI::App& app, const Arguments& a) {
   ProblemCollector problems;
   if (!undone_imports_told()) return kExitUnusable;
   if (reads_only(command, a)) store_open_for_reading_only();
+  // The commands that put the indexes right (or the files back) take damaged indexes.
+  bool mends = command == "reindex" || command == "pack" || command == "undo";
   IndexDamage damage;
-  if (int opened = open_club(problems, command == "reindex" ? &damage : nullptr);
-      opened != kExitDone) {
+  if (int opened = open_club(problems, mends ? &damage : nullptr); opened != kExitDone) {
     return opened;
   }
   int result = kExitDone;
   if (command == "report") result = run_report(a.report);
   if (command == "grades") result = run_grades(a.grades);
   if (command == "ratings") result = run_ratings(a.ratings, ratings);
-  if (command == "check") result = run_check(problems);
+  if (command == "check") result = run_check(check_request(a.check), problems);
   if (command == "reindex") result = run_reindex(damage);
   if (command == "export") {
     result = run_export(kTables.at(a.export_table.table), kExportFormats.at(a.export_table.format));
   }
   if (command == "import") result = run_import(*import, problems);
   if (command == "chart") result = run_chart(chart);
+  if (command == "pack") result = run_pack(problems);
+  if (command == "undo") result = run_undo();
   if (command == "publish") {
-    publish.movement = read_report_settings().movement;
+    publish.movement = options_in_use().movement;
     result = run_publish(publish);
   }
-  return close_club(problems, result);
+  result = close_club(problems, result);
+  backup_seal();  // the files as this run left them, now that they are closed
+  return result;
 }
 
 // The word standing where a command should be, when it is none of the commands.

@@ -67,25 +67,13 @@ void today(SiteFacts& facts) {
   facts.made_iso = text;
 }
 
-// Provisional players (fewer games than the least) after the others, each part in list order,
-// ranked again as the grading list ranks (1, 2, 2, 4).
-SiteList site_list(std::vector<PlayerGrade> players, int min_games) {
-  std::stable_partition(players.begin(), players.end(),
-                        [&](const PlayerGrade& p) { return !provisional(p, min_games); });
-  for (std::size_t i = 0; i < players.size(); ++i) {
-    bool tied = i > 0 && players[i].grade == players[i - 1].grade &&
-                provisional(players[i], min_games) == provisional(players[i - 1], min_games);
-    players[i].rank = tied ? players[i - 1].rank : static_cast<int>(i) + 1;
-  }
-  return {std::move(players), min_games};
-}
-
 GradesQuery grades_query(const PublishRequest& r, std::optional<std::string> since,
                          std::optional<std::string> until) {
   GradesQuery query;
   query.movement = r.movement;
   query.since = std::move(since);
   query.until = std::move(until);
+  query.min_games = r.min_games;  // provisional players after the others, as grades lists them
   return query;
 }
 
@@ -165,7 +153,7 @@ SiteFiles site_files(const PublishRequest& r) {
   facts.ratings = latest_ratings_of(r);
 
   SiteFiles files;
-  SiteList list = site_list(listing.players, r.min_games);
+  SiteList list = {listing.players, r.min_games};
   files["index.html"] = index_page(facts, list);
   for (const PlayerGrade& p : list.players) {
     files["players/" + std::to_string(p.player) + ".html"] =
@@ -175,7 +163,7 @@ SiteFiles site_files(const PublishRequest& r) {
     GradesQuery query = grades_query(r, later(season_first_day(season, r.season_start), r.since),
                                      earlier(season_last_day(season, r.season_start), r.until));
     files["seasons/" + season + ".html"] =
-        season_page(facts, season, site_list(club_grades(query), r.min_games));
+        season_page(facts, season, SiteList{club_grades(query), r.min_games});
   }
   files["style.css"] = style_sheet();
   files["grades.csv"] = grades_bytes(listing, GradesFormat::kCsv);

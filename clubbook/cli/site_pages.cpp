@@ -128,7 +128,7 @@ std::string list_table(const SiteFacts& facts, const SiteList& list, const std::
   html += "</tr></thead>\n<tbody>\n";
   for (const PlayerGrade& p : list.players) {
     const GradeTallies& t = p.tallies;
-    bool marked = provisional(p, list.min_games);
+    bool marked = p.provisional;
     html += std::string("<tr data-player=\"") + std::to_string(p.player) + "\"" +
             (marked ? " class=\"provisional\"" : "") + ">" + num(std::to_string(p.rank)) +
             "<th scope=\"row\"><a href=\"" + root + "players/" + std::to_string(p.player) +
@@ -253,10 +253,6 @@ std::string player_summary(const SiteFacts& facts, const PlayerGrade& p) {
 }
 
 }  // namespace
-
-bool provisional(const PlayerGrade& player, int min_games) {
-  return min_games > 0 && player.tallies.games < min_games;
-}
 
 std::string index_page(const SiteFacts& facts, const SiteList& list) {
   std::string html = page_head(facts.title + ": grading list", "");

@@ -21,8 +21,8 @@ struct SiteRating {
 };
 
 struct SiteList {
-  std::vector<PlayerGrade> players;  // in list order
-  int min_games = 0;                 // fewer games: provisional, listed after the others
+  std::vector<PlayerGrade> players;  // in list order, provisional players last
+  int min_games = 0;                 // the least games of a player who is not provisional
 };
 
 struct SiteFacts {
@@ -46,8 +46,5 @@ std::string index_page(const SiteFacts& facts, const SiteList& list);
 std::string season_page(const SiteFacts& facts, const std::string& season, const SiteList& list);
 std::string player_page(const SiteFacts& facts, const PlayerPage& page);
 std::string style_sheet();
-
-// Whether a player has fewer games than the list's least (provisional).
-bool provisional(const PlayerGrade& player, int min_games);
 
 }  // namespace cb

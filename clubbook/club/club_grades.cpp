@@ -55,7 +55,8 @@ std::map<int, PlayerGrade> tally_players(const GradesQuery& query) {
   return players;
 }
 
-void grade_player(PlayerGrade& p) {
+void grade_player(PlayerGrade& p, const GradesQuery& query) {
+  p.provisional = p.tallies.games < query.min_games;
   if (!grade_printable(p.tallies)) return;
   // The rating converts the grade as printed, so that players of equal grade have equal ratings.
   p.grade = rounded(grade_of(p.tallies));
@@ -63,6 +64,7 @@ void grade_player(PlayerGrade& p) {
 }
 
 bool better(const PlayerGrade& a, const PlayerGrade& b) {
+  if (a.provisional != b.provisional) return b.provisional;
   if (a.grade.has_value() != b.grade.has_value()) return a.grade.has_value();
   if (a.grade && *a.grade != *b.grade) return *a.grade > *b.grade;
   return a.player < b.player;
@@ -70,7 +72,8 @@ bool better(const PlayerGrade& a, const PlayerGrade& b) {
 
 void rank_players(std::vector<PlayerGrade>& list) {
   for (std::size_t i = 0; i < list.size(); ++i) {
-    bool tied = i > 0 && list[i].grade == list[i - 1].grade;
+    bool tied = i > 0 && list[i].grade == list[i - 1].grade &&
+                list[i].provisional == list[i - 1].provisional;
     list[i].rank = tied ? list[i - 1].rank : static_cast<int>(i) + 1;
   }
 }
@@ -84,7 +87,7 @@ double rating_of_grade(double grade) {
 std::vector<PlayerGrade> club_grades(const GradesQuery& query) {
   std::vector<PlayerGrade> list;
   for (auto& [number, player] : tally_players(query)) {
-    grade_player(player);
+    grade_player(player, query);
     list.push_back(std::move(player));
   }
   std::sort(list.begin(), list.end(), better);

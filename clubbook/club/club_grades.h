@@ -17,6 +17,8 @@ struct GradesQuery {
   // lies inside, so a game with a blank date counts nowhere.
   std::optional<std::string> since;
   std::optional<std::string> until;
+  // Players with fewer counted games are listed after the others, as provisional (0: none).
+  int min_games = 0;
 };
 
 struct PlayerGrade {
@@ -26,10 +28,12 @@ struct PlayerGrade {
   GradeTallies tallies;
   std::optional<long> grade;   // as the summary prints it: rounded half to even
   std::optional<long> rating;  // 7.5 x the grade as printed + 700, rounded alike
+  bool provisional = false;    // fewer games than the query's min_games
 };
 
 // Walks CHESS2 in CH2 order and leaves out deleted games. Ordered by grade (as printed)
-// descending, players without a grade last, ties by player number.
+// descending, players without a grade last, ties by player number; provisional players after
+// all the others, in the same order among themselves, ranked on from the others' last rank.
 std::vector<PlayerGrade> club_grades(const GradesQuery& query);
 
 // The federation's 2020 conversion of a grade to the rating scale.

@@ -38,9 +38,14 @@ int dbf_year_from_byte(int byte) {
 }
 
 std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, const std::string& display_name) {
+  return open_file(File::open(path), display_name);
+}
+
+std::unique_ptr<DbfTable> DbfTable::open_file(std::unique_ptr<File> file,
+                                              const std::string& display_name) {
   std::unique_ptr<DbfTable> table(new DbfTable());
   table->name_ = display_name;
-  table->file_ = File::open(path);
+  table->file_ = std::move(file);
   if (!table->file_) {
     report_error(120, {display_name});
     return nullptr;

@@ -59,6 +59,10 @@ class DbfTable {
   // Opens and checks a table file. Reports 120, 200 or 260 (with display_name) and returns
   // null on failure.
   static std::unique_ptr<DbfTable> open(const std::string& path, const std::string& display_name);
+  // open of a file opened already (a packed table put in place, keeping its lock); null file
+  // reports 120.
+  static std::unique_ptr<DbfTable> open_file(std::unique_ptr<File> file,
+                                             const std::string& display_name);
 
   const std::string& name() const { return name_; }
   File& file() { return *file_; }
@@ -68,6 +72,9 @@ class DbfTable {
   int header_length() const { return header_length_; }
   long record_count() const;
   bool changed() const { return changed_; }
+  // After a cut back to the records the file held before any change of this run: the file is
+  // as it was, and its date of last update stays (close_all dates only changed tables).
+  void forget_changes() { changed_ = false; }
 
   // Record n (from 1) into out (record_length bytes). Reports 140 with "Record: n"; a damaged
   // record (see above) fails too, reported only when it is the first the table met.

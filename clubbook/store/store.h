@@ -96,6 +96,17 @@ int unlock_table(long record);
 int lock_mode(int mode);
 // A unique index keeps the first record of each key, as dBASE's own rebuild does.
 int reindex(int index);
+// Removes the deleted records of the selected table, as dBASE's PACK does: the live records,
+// in their order, go to a file of their own beside the table (CHESS2.DBF.new), locked before it
+// has the table's name, put on disk and renamed over the table, so that whenever the program
+// stops the table's name leads to the old file or to the new one, each whole; then every open
+// index of the table is rebuilt (each through its own new file). A table with no deleted record
+// is not written. The number of records removed; after a report, -1 when the table is as it
+// was (160: the new table could not be put in place; 140: a damaged record stops it), or
+// kPackIndexesBehind when the table is packed and an index could not be rebuilt (a reindex
+// mends it).
+constexpr long kPackIndexesBehind = -2;
+long pack_table();
 // Dates the header of every table that was written since it was opened; unchanged files are
 // left exactly as they were.
 int close_all();

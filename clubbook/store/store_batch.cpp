@@ -64,6 +64,7 @@ struct TableAppend::State {
   bool entries_in_memory = false;   // index entries added, not yet written
   bool indexes_written = false;     // the index files hold the new records
   bool over = false;                // failed, stopped or finished: nothing more is added
+  bool changed_before = false;      // the table was written in this run before the append
 
   long written() const { return static_cast<long>(sums.size()); }
   std::string marker_name() const { return t->dbf->name() + kAppendMarkerSuffix; }
@@ -95,6 +96,7 @@ bool TableAppend::State::begin() {
     if (!s.index(index)->ndx->write_pending()) return false;  // reported
   }
   outcome.before = t->dbf->record_count();
+  changed_before = t->dbf->changed();
   // The marker is part of writing the table: a disk with no room for it has none for the
   // records either, and is told as the table's.
   if (!write_append_marker(t->dbf->file().path(), outcome.before)) {
@@ -247,6 +249,7 @@ AppendOutcome TableAppend::State::take_out() {
     return end(AppendEnd::kNotUndone);  // the marker stays: the next start cuts back
   }
   if (indexes_written && reindex(-1) != 0) outcome.indexes_sound = false;
+  if (!changed_before) t->dbf->forget_changes();  // "nothing added": the header's date too
   blank_record(*t);
   forget_marker();
   return end(AppendEnd::kUndone);

@@ -1,6 +1,7 @@
 """A real full disk during an import: the example data on a small tmpfs filled up but for the
 files' last pages, then `clubbook import club` of more games than those pages hold. The import
-fails with 160 "Writing to File" for CHESS2.DBF and says nothing was added; the table is cut
+(its backup made first, in room kept for it) fails with 160 "Writing to File" for CHESS2.DBF
+and says nothing was added; the table is cut
 back to its old records byte for byte (read by dbf_dump and dbfread), and its indexes are sound
 or, once there is room, mended by `clubbook reindex`: index_dump lists every record once in key
 order and the store's check passes. With room, the same import adds every game.
@@ -47,10 +48,27 @@ def table_as_before(path, before):
     assert dbfread_counts(path) == (count, count), dbfread_counts(path)
 
 
+PAGE = 4096
+BACKED_UP = ("CHESS2.DBF", "CH2.NDX", "CH3.NDX")  # the import's backup, made before it writes
+
+
+def keep_room_for_the_backup(mount_point):
+    """A file as large as the pages the import's backup takes (the copies and their record),
+    to be removed once the disk is full: then the backup is made and the import meets the full
+    disk."""
+    pages = sum(-(-os.path.getsize(os.path.join(mount_point, n)) // PAGE) for n in BACKED_UP) + 1
+    room = os.path.join(mount_point, "ROOM")
+    with open(room, "wb") as f:
+        f.write(b"\0" * pages * PAGE)
+    return room
+
+
 def import_on_full_disk(clubbook, data, tools_dir, mount_point):
     for name in os.listdir(data):
         shutil.copy(os.path.join(data, name), mount_point)
+    room = keep_room_for_the_backup(mount_point)
     print("filler takes %d bytes" % fill_up(mount_point))
+    os.remove(room)
     scratch = tempfile.mkdtemp(prefix="cb-import-")
     try:
         csv = games_csv(scratch)

@@ -196,6 +196,92 @@ TEST_F(CommandLineTest, GradesAsAnAlignedTableWithNullsInJson) {
   EXPECT_NE(json.out.find("\"grade\": null,\n      \"rating\": null"), std::string::npos);
 }
 
+// With a minimum of 3 games only player 1 is listed first; the others follow, best first among
+// themselves and ranked on, each marked.
+TEST_F(CommandLineTest, PlayersWithFewerGamesThanTheMinimumFollowMarkedProvisional) {
+  ProgramRun csv = clubbook({"grades", "--min-games", "3", "--format", "csv"});
+  EXPECT_EQ(csv.exit_code, 0) << csv.err;
+  EXPECT_EQ(csv.out,
+            "rank,player,name,games,won,lost,drawn,errors,grade,rating,provisional\n"
+            "1,1,Ann Brontë,3,1,1,1,0,110,1525,\n"
+            "2,3,\"Cy, \"\"Rook\"\"\",2,1,0,0,1,150,1825,1\n"
+            "3,2,Bob Ash,2,1,0,1,0,110,1525,1\n"
+            "4,7,Gil,2,0,0,2,0,102,1465,1\n"
+            "5,6,Fay,2,0,0,2,0,100,1450,1\n"
+            "6,4,Dee,1,0,1,0,0,10,775,1\n"
+            "7,5,Eve,1,0,0,1,0,,,1\n");
+
+  ProgramRun text = clubbook({"grades", "--min-games", "2", "--since", "01/01/2020"});
+  EXPECT_EQ(text.out,
+            "Rank Player  Name            Games  Won Lost Drawn Errors Grade Rating  P\n"
+            "   1      3  Cy, \"Rook\"          2    1    0     0      1   150   1825\n"
+            "   2      1  Ann Brontë          3    1    1     1      0   110   1525\n"
+            "   2      2  Bob Ash             2    1    0     1      0   110   1525\n"
+            "   4      7  Gil                 2    0    0     2      0   102   1465\n"
+            "   5      6  Fay                 2    0    0     2      0   100   1450\n"
+            "   6      5  Eve                 1    0    0     1      0               P\n"
+            "P: provisional, fewer than 2 games\n");
+
+  ProgramRun json = clubbook({"grades", "--min-games", "2", "--format", "json"});
+  EXPECT_NE(json.out.find("\"until\": null,\n  \"min_games\": 2,\n  \"players\""),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"rating\": 775,\n      \"provisional\": true\n"), std::string::npos);
+  EXPECT_NE(json.out.find("\"rating\": 1825,\n      \"provisional\": false\n"), std::string::npos);
+
+  ProgramRun none = clubbook({"grades", "--min-games", "0"});
+  EXPECT_EQ(none.exit_code, 2);
+}
+
+// An options record gone (CHESS1 and CH1 replaced by empty ones): grades, chart and report work
+// with movement 50, range 1 to 999 and page length 54 and say so; a flag still overrides.
+TEST_F(CommandLineTest, WithNoOptionsRecordTheUkDefaultsAreUsedAndSaid) {
+  ProgramRun with_record = clubbook({"grades", "--format", "csv"});
+  ProgramRun chart_with_record = clubbook({"chart", "--player", "1"});
+  ProgramRun report_with_record = clubbook({"report", "club-summary"});
+  std::filesystem::create_directory("empty");
+  ASSERT_EQ(create_chess_files("empty", {2020, 1, 1}), 0);
+  for (const char* name : {"CHESS1.DBF", "CH1.NDX"}) {
+    std::filesystem::copy_file(std::string("empty/") + name, name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  std::filesystem::remove_all("empty");
+  const std::string notice =
+      "clubbook: CHESS1.DBF has no options record: using movement 50, players 1 to 999, games 1 "
+      "to 999, page length 54 unless options say otherwise\n";
+
+  ProgramRun grades = clubbook({"grades", "--format", "csv"});
+  EXPECT_EQ(grades.exit_code, 0);
+  EXPECT_EQ(grades.err, notice);
+  EXPECT_EQ(grades.out, with_record.out);
+  ProgramRun json = clubbook({"grades", "--format", "json"});
+  EXPECT_NE(json.out.find("\"movement\": 50,"), std::string::npos) << json.out;
+  ProgramRun given = clubbook({"grades", "--movement", "40", "--format", "csv"});
+  EXPECT_EQ(given.err, "");
+  EXPECT_NE(given.out.find("1,3,\"Cy, \"\"Rook\"\"\",2,1,0,0,1,145,1788\n"), std::string::npos);
+
+  ProgramRun chart = clubbook({"chart", "--player", "1"});
+  EXPECT_EQ(chart.exit_code, 0);
+  EXPECT_EQ(chart.err, notice);
+  EXPECT_EQ(chart.out, chart_with_record.out);
+
+  // The same report but for the name in the heading (blank without the record) and the time.
+  ProgramRun report = clubbook({"report", "club-summary"});
+  EXPECT_EQ(report.exit_code, 0);
+  EXPECT_EQ(report.err, notice);
+  auto from_the_range = [](const std::string& bytes) {
+    return bytes.substr(bytes.find("CHESS CLUB SUMMARY"));
+  };
+  EXPECT_EQ(from_the_range(report.out), from_the_range(report_with_record.out));
+  EXPECT_NE(report.out.find("From Player No    1 To Player No  999"), std::string::npos);
+  ProgramRun range = clubbook({"report", "club-summary", "--from", "3", "--to", "3"});
+  EXPECT_NE(range.out.find("From Player No    3 To Player No    3"), std::string::npos);
+
+  ProgramRun ratings = clubbook({"ratings"});
+  EXPECT_EQ(ratings.exit_code, 0) << ratings.err;
+  EXPECT_EQ(ratings.err.substr(0, notice.size()), notice);
+}
+
 TEST_F(CommandLineTest, TheFolderMayBeNamedBeforeOrAfterTheCommand) {
   ProgramRun before = run_clubbook({"-C", dir_.path(), "grades", "--format", "csv"});
   ProgramRun after = run_clubbook({"grades", "--format", "csv", "-C", dir_.path()});

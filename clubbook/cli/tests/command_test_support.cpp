@@ -77,4 +77,13 @@ std::map<std::string, std::string> folder_bytes(const std::string& folder) {
   return files;
 }
 
+std::map<std::string, std::string> tree_bytes(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string name = std::filesystem::relative(entry.path(), folder).string();
+    files[name] = entry.is_directory() ? "(folder)" : whole_file(entry.path().string());
+  }
+  return files;
+}
+
 }  // namespace cb::test

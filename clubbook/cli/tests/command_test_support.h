@@ -19,5 +19,8 @@ ProgramRun run_clubbook(const std::vector<std::string>& arguments);
 
 // Every file of a folder with its bytes, to show that a command changed none.
 std::map<std::string, std::string> folder_bytes(const std::string& folder);
+// folder_bytes of the folder and every folder below it, each file named by its path inside
+// ("backup/NAME/CHESS2.DBF"), each folder as "(folder)".
+std::map<std::string, std::string> tree_bytes(const std::string& folder);
 
 }  // namespace cb::test

@@ -174,6 +174,20 @@ TEST_F(PublishTest, APeriodAndASeasonStartShapeTheLists) {
             clubbook({"grades", "--until", "31/12/1990", "--format", "csv"}).out);
   std::string index = file_bytes(site("index.html"));
   EXPECT_NE(index.find("Games up to 31/12/1990"), std::string::npos);
+
+  // With a least number of games, the data is clubbook grades --min-games and the page marks
+  // the provisional players (2 and 3, one game each) after player 1.
+  ASSERT_EQ(clubbook({"publish", site(), "--min-games", "2"}).exit_code, 0);
+  EXPECT_EQ(file_bytes(site("grades.csv")),
+            clubbook({"grades", "--min-games", "2", "--format", "csv"}).out);
+  index = file_bytes(site("index.html"));
+  std::size_t one = index.find("<tr data-player=\"1\">");
+  std::size_t two = index.find("<tr data-player=\"2\" class=\"provisional\">");
+  std::size_t three = index.find("<tr data-player=\"3\" class=\"provisional\">");
+  ASSERT_NE(two, std::string::npos);
+  ASSERT_NE(three, std::string::npos);
+  EXPECT_LT(one, two);
+  EXPECT_LT(one, three);
 }
 
 TEST_F(PublishTest, TheChartBreaksItsAxisOverLongGapsOrCountsGames) {

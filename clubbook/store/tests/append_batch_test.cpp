@@ -169,6 +169,27 @@ TEST_F(AppendBatchTest, AStopBetweenBlocksLeavesEveryFileAsItWas) {
   EXPECT_EQ(errors.numbers(), std::vector<int>());
 }
 
+// The table taken back to its records is as it was, date of last update and all, when the run
+// changed it in no other way: the close does not date it.
+TEST_F(AppendBatchTest, AStopBetweenBlocksThenACloseLeavesTheTableByteForByte) {
+  const unsigned char dated[3] = {91, 5, 27};  // last updated 27/05/1991, not today
+  int fd = ::open(dir_.file("CHESS2.DBF").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, dated, sizeof dated, 1), static_cast<ssize_t>(sizeof dated));
+  close(fd);
+  const Files before = files_of(dir_);
+  ErrorRecorder errors;
+  start_store();
+  open_club(dir_);
+  int asked = 0;
+  AppendSettings settings{IndexUpdate::kChoose, [&] { return ++asked == 3 ? SIGTERM : 0; }};
+  EXPECT_EQ(append_all(game_images(101, 3000), settings).end, AppendEnd::kUndone);
+  EXPECT_EQ(close_all(), 0);
+  store_reset();
+  EXPECT_EQ(files_of(dir_).table, before.table);
+  EXPECT_EQ(errors.numbers(), std::vector<int>());
+}
+
 TEST_F(AppendBatchTest, RecordsAnotherProgramAddsBetweenBlocksAreKeptAndTold) {
   ErrorRecorder errors;
   start_store();

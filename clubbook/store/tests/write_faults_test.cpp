@@ -126,6 +126,12 @@ const Operation kOperations[] = {
     {"append_records", open_club, [] { return append_records(new_game_images()); }, true},
     {"append_rebuilding", open_club, [] { return append_updating(IndexUpdate::kRebuild); }, true},
     {"append_entries", open_club, [] { return append_updating(IndexUpdate::kEntries); }, true},
+    {"pack_table",
+     [](const ScratchDir& dir) {
+       open_club(dir);
+       for (long record : {5, 7, 20}) ASSERT_EQ(delete_record(record), 0);
+     },
+     [] { return pack_table() == 3 ? 0 : -1; }},
 };
 
 // A table file cut into its parts.
@@ -436,7 +442,8 @@ bool undo_after_death(const ScratchDir& dir) {
 TEST_P(WriteFaults, DyingAtEveryChangeLeavesFilesTheNextStartReadsTruly) {
   const Operation& operation = GetParam();
   TableImage done = run_unhurt(operation);
-  const bool whole_files = std::string(operation.name) == "reindex";
+  const bool whole_files =
+      std::string(operation.name) == "reindex" || std::string(operation.name) == "pack_table";
   const std::vector<std::string> new_indexes = index_files_unhurt(operation);
   bool died = true;
   for (int point = 0; died; ++point) {
