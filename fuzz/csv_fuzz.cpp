@@ -4,6 +4,7 @@
 // image the check makes has the table's record length.
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,11 +47,16 @@ int fuzz_csv(const std::uint8_t* data, std::size_t size) {
     check_written_again(row);
   }
   CheckedRows checked = check_csv_rows(text, club_fields());
-  // The check reads the text after a byte-order mark, which may split it into other rows.
+  // The check reads the text after a byte-order mark, with the header line's separator, which
+  // may split it into other rows.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    rows = csv_rows(text.substr(kByteOrderMark.size()));
-  }
+  std::string_view body = text.substr(0, kByteOrderMark.size()) == kByteOrderMark
+                              ? text.substr(kByteOrderMark.size())
+                              : text;
+  std::stringbuf in{std::string(body)};
+  CsvReader reader(in);
+  rows.clear();
+  for (CsvRow row; reader.next(&row);) rows.push_back(std::move(row));
   if (checked.records.size() + (rows.empty() ? 0 : 1) > rows.size()) {
     fuzz_fault("more records than rows");
   }

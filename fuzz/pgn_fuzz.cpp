@@ -47,12 +47,12 @@ int fuzz_pgn(const std::uint8_t* data, std::size_t size) {
   }
   if (player.empty()) return 0;
   PersonalGames games = personal_games(file.games, player, personal_fields(), 0);
-  if (!games.problem.empty()) return 0;  // game numbers past 999, for one
+  if (!games.problems.empty()) return 0;  // game numbers past 999, for one
   if (games.records.size() + games.left_out.size() != file.games.size()) {
     fuzz_fault("a game neither taken nor left out");
   }
   for (std::size_t i = 0; i < games.records.size(); ++i) {
-    const std::string& record = games.records[i];
+    const std::string& record = games.records[i].image;
     if (record.size() != fuzz_record_length(personal_fields()))
       fuzz_fault("a record of the wrong length");
     if (std::stol(record.substr(1, 3)) != static_cast<long>(i + 1)) fuzz_fault("game numbers skip");

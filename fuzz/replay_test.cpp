@@ -18,17 +18,17 @@ namespace {
 using TargetFunction = int (*)(const std::uint8_t*, std::size_t);
 
 const std::map<std::string, TargetFunction>& targets() {
-  static const std::map<std::string, TargetFunction> all = {
-      {"table", fuzz_table},
-      {"index", fuzz_index},
-      {"expr", fuzz_expr},
-      {"expr_table", fuzz_expr_table},
-      {"date_format", fuzz_date_format},
-      {"date_from_text", fuzz_date_from_text},
-      {"double_to_text", fuzz_double_to_text},
-      {"keys", fuzz_keys},
-      {"csv", fuzz_csv},
-      {"pgn", fuzz_pgn}};
+  static const std::map<std::string, TargetFunction> all = {{"table", fuzz_table},
+                                                            {"index", fuzz_index},
+                                                            {"expr", fuzz_expr},
+                                                            {"expr_table", fuzz_expr_table},
+                                                            {"date_format", fuzz_date_format},
+                                                            {"date_from_text", fuzz_date_from_text},
+                                                            {"double_to_text", fuzz_double_to_text},
+                                                            {"keys", fuzz_keys},
+                                                            {"csv", fuzz_csv},
+                                                            {"pgn", fuzz_pgn},
+                                                            {"json", fuzz_json}};
   return all;
 }
 

@@ -7,7 +7,7 @@
 #   run.sh [-j workers] [-p] [seconds] [target...]
 #
 #   seconds   per target, default 60
-#   targets   table index expr expr_table date_format date_from_text double_to_text keys csv pgn
+#   targets   table index expr expr_table date_format date_from_text double_to_text keys csv pgn json
 #             (default all)
 #   -j N      libFuzzer workers per target (default 1, or $CLUBBOOK_FUZZ_JOBS)
 #   -p        run the targets side by side instead of one after another
@@ -32,7 +32,7 @@ done
 shift $((OPTIND - 1))
 seconds="${1:-60}"
 shift || true
-all=(table index expr expr_table date_format date_from_text double_to_text keys csv pgn)
+all=(table index expr expr_table date_format date_from_text double_to_text keys csv pgn json)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for target in "${targets[@]}"; do
@@ -43,7 +43,7 @@ done
 cmake -S "$root" -B "$build" -G Ninja -DCLUBBOOK_FUZZ=ON -DCLUBBOOK_WERROR=ON \
   -DCLUBBOOK_DIRS="clubbook/platform;clubbook/expr;clubbook/store;clubbook/ui;clubbook/formats;clubbook/club;clubbook/report;clubbook/cli;clubbook/app;clubbook/testing;fuzz" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fsized-deallocation" \
   >/dev/null
 # shellcheck disable=SC2046
 cmake --build "$build" --target $(printf 'cb_%s_fuzz ' "${targets[@]}") >/dev/null

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config libncurses-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libssl-dev clang-format
   tmux faketime locales libdbd-xbase-perl python3 python3-dbf python3-dbfread
-  pgn-extract libxml2-utils librsvg2-bin
+  pgn-extract libxml2-utils librsvg2-bin libunistring-dev
   chromium chromium-driver python3-selenium python3-html5lib
 )
 

@@ -1,6 +1,7 @@
 #include "clubbook/cli/command_data.h"
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 
 #include "clubbook/cli/chart_svg.h"
@@ -9,8 +10,9 @@
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/csv_import.h"
 #include "clubbook/club/grade_chart.h"
-#include "clubbook/club/pgn_import.h"
-#include "clubbook/formats/pgn_reader.h"
+#include "clubbook/club/import_checks.h"
+#include "clubbook/formats/shown_text.h"
+#include "clubbook/platform/cp437.h"
 #include "clubbook/platform/stop_signals.h"
 #include "clubbook/report/report_print.h"
 #include "clubbook/store/append_batch.h"
@@ -30,53 +32,50 @@ int flushed_output() {
   return kExitFailed;
 }
 
-// The highest GAME_NO of the selected personal games, deleted ones included.
-long last_game_no() {
-  const GameFields& f = chess_tables().personal;
-  long last = 0;
-  long count = record_count();
-  for (long n = 1; n <= count; ++n) {
-    if (go_record(n) == 0) last = std::max(last, static_cast<long>(field_integer(f.game_no)));
-  }
-  return last;
+// "FILE:LINE: FIELD: what is wrong" on standard error, the file's text shown safe.
+ProblemSink problem_printer(const std::string& file) {
+  return [file](const RowProblem& p) {
+    std::string line = file + ":" + std::to_string(p.line) + ": " +
+                       (p.field.empty() ? "" : p.field + ": ") + p.what;
+    std::fprintf(stderr, "%s\n", shown_text(line).c_str());
+  };
 }
 
-struct ImportRecords {
-  std::vector<std::string> records;
-  bool usable = true;
-};
-
-ImportRecords checked_csv(const ImportRequest& request) {
-  CheckedRows checked = check_csv_rows(request.text, selected_table_fields());
-  for (const RowProblem& p : checked.problems) {
-    std::fprintf(stderr, "%s:%ld: %s: %s\n", request.file.c_str(), p.line, p.field.c_str(),
-                 p.what.c_str());
-  }
-  return {std::move(checked.records), checked.problems.empty()};
+std::string plural(long count, const char* word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-ImportRecords checked_pgn(const ImportRequest& request) {
-  PgnFile file = pgn_read(request.text);
-  if (!file.problem.empty()) {
-    std::fprintf(stderr, "%s:%ld: %s\n", request.file.c_str(), file.problem_line,
-                 file.problem.c_str());
-    return {{}, false};
-  }
-  PersonalGames games =
-      personal_games(file.games, *request.player, selected_table_fields(), last_game_no());
-  if (!games.problem.empty()) {
-    std::fprintf(stderr, "%s: %s\n", request.file.c_str(), games.problem.c_str());
-    return {{}, false};
-  }
-  if (!games.left_out.empty()) {
-    std::printf("%zu game%s left out:\n", games.left_out.size(),
-                games.left_out.size() == 1 ? "" : "s");
-    for (const LeftOutGame& g : games.left_out) {
-      std::printf("  %s:%ld: %s: %s\n", request.file.c_str(), g.line, g.players.c_str(),
-                  g.reason.c_str());
+// What the reading left out or changed, on standard output.
+void report_reading(const ImportRequest& request, const ImportOutcome& read) {
+  if (!read.left_out.empty()) {
+    std::printf("%s left out:\n", plural(static_cast<long>(read.left_out.size()), "game").c_str());
+    for (const LeftOutGame& g : read.left_out) {
+      std::string line =
+          request.file + ":" + std::to_string(g.line) + ": " + g.players + ": " + g.reason;
+      std::printf("  %s\n", shown_text(line).c_str());
     }
   }
-  return {std::move(games.records), true};
+  if (read.empty_rows > 0) {
+    std::printf("%s: %s with no cell filled skipped\n", shown_text(request.file).c_str(),
+                plural(read.empty_rows, "row").c_str());
+  }
+  if (read.folded.count > 0) {
+    constexpr std::size_t kKindsShown = 8;
+    std::string kinds;
+    for (std::size_t i = 0; i < read.folded.kinds.size() && i < kKindsShown; ++i) {
+      const auto& [letter, written] = read.folded.kinds[i];
+      kinds += (kinds.empty() ? "" : ", ") + letter + " as " + written;
+    }
+    if (read.folded.kinds.size() > kKindsShown) kinds += ", ...";
+    std::printf("%s: %s that code page 437 lacks written without the accent (%s)\n",
+                shown_text(request.file).c_str(), plural(read.folded.count, "letter").c_str(),
+                kinds.c_str());
+  }
+}
+
+ImportOutcome read_from_start(ImportRequest& request, const ImportReading& reading) {
+  request.bytes->pubseekpos(0, std::ios::in);
+  return read_import(*request.bytes, reading);
 }
 
 // Whether a problem so far names one of the selected table's indexes.
@@ -124,7 +123,11 @@ int interleaved(const std::string& table, const AppendOutcome& outcome, std::siz
   return kExitFailed;
 }
 
-int appended(const ImportRequest& request, const std::vector<std::string>& records,
+// The second reading of the file, handing each chunk of checked records to write.
+using ImportWriting = std::function<ImportOutcome(const ChunkWriter& write)>;
+
+// records: what the first reading checked, and the second must hand on.
+int appended(const ImportRequest& request, long records, const ImportWriting& writing,
              ProblemCollector& problems) {
   if (!import_backed_up(request)) return kExitFailed;
   const std::string table = table_name();
@@ -132,22 +135,31 @@ int appended(const ImportRequest& request, const std::vector<std::string>& recor
   AppendSettings settings;
   settings.stop = [&signals] { return signals.pending(); };
   AppendOutcome outcome;
+  bool changed = false;
   {
     TableAppend append(std::move(settings));
-    for (const std::string& record : records) {
-      if (!append.add(record)) break;
-    }
-    outcome = append.finish();
+    bool going = true;
+    ImportOutcome written = writing([&](const std::vector<std::string>& records) {
+      for (const std::string& record : records) {
+        if (!append.add(record)) return going = false;
+      }
+      return true;
+    });
+    // A file not as it was checked (changed in between) adds nothing.
+    changed = going && (written.stopped || written.problems > 0 || written.records != records);
+    outcome = changed ? append.undo() : append.finish();
+  }
+  if (changed) {
+    std::fprintf(stderr, "%s: changed since it was checked\n", shown_text(request.file).c_str());
   }
   bool indexes_behind = !outcome.indexes_sound || an_index_failed(problems);
   problems.print_and_clear();
   switch (outcome.end) {
     case AppendEnd::kAdded:
-      std::printf("%s: %zu record%s added\n", table.c_str(), records.size(),
-                  records.size() == 1 ? "" : "s");
+      std::printf("%s: %s added\n", table.c_str(), plural(records, "record").c_str());
       return kExitDone;
     case AppendEnd::kInterleaved:
-      return interleaved(table, outcome, records.size());
+      return interleaved(table, outcome, static_cast<std::size_t>(records));
     case AppendEnd::kNotUndone:
       std::fprintf(stderr,
                    "%s: the import stopped part way and could not be undone: the records "
@@ -166,7 +178,7 @@ int appended(const ImportRequest& request, const std::vector<std::string>& recor
   } else {
     std::fprintf(stderr,
                  "%s: nothing added from %s: the table is as it was, with its %ld records\n",
-                 table.c_str(), request.file.c_str(), outcome.before);
+                 table.c_str(), shown_text(request.file).c_str(), outcome.before);
   }
   if (indexes_behind) {
     std::fprintf(stderr,
@@ -200,17 +212,45 @@ int run_export(ChessTable table, ExportFormat format) {
   return flushed_output();
 }
 
-int run_import(const ImportRequest& request, ProblemCollector& problems) {
+// The options record's name, in UTF-8 without its trailing blanks.
+std::string options_name() {
+  std::string name = read_report_settings().user_name;
+  std::size_t end = name.find_last_not_of(' ');
+  return cp437_to_utf8(name.substr(0, end == std::string::npos ? 0 : end + 1));
+}
+
+int run_import(ImportRequest& request, ProblemCollector& problems) {
+  if (request.settings.format == ImportFormat::kPgn && request.settings.player.empty()) {
+    request.settings.player = options_name();
+    if (request.settings.player.empty()) {
+      std::fprintf(stderr,
+                   "clubbook: the options record has no name: say whose games to import with "
+                   "--player NAME\n");
+      return kExitFailed;
+    }
+  }
   table_select(chess_table_reference(request.table));
-  ImportRecords checked = request.pgn ? checked_pgn(request) : checked_csv(request);
+  std::vector<FieldDescriptor> fields = selected_table_fields();
+  TableFacts facts = table_facts(fields);
+  if (problems.any()) return kExitFailed;  // a record that cannot be read, said at the close
+  std::vector<std::uint64_t> digests;
+  ImportReading check{fields,   facts, request.settings, problem_printer(request.file), {},
+                      &digests, false};
+  ImportOutcome checked = read_from_start(request, check);
+  report_reading(request, checked);
   std::fflush(stdout);
-  if (!checked.usable) return kExitFailed;
+  if (checked.problems > 0) return kExitFailed;
   if (request.dry_run) {
-    std::printf("%s: %zu record%s checked, nothing added (--dry-run)\n", table_name(),
-                checked.records.size(), checked.records.size() == 1 ? "" : "s");
+    std::printf("%s: %s checked, nothing added (--dry-run)\n", table_name(),
+                plural(checked.records, "record").c_str());
     return kExitDone;
   }
-  return appended(request, checked.records, problems);
+  auto writing = [&](const ChunkWriter& write) {
+    ImportReading again{fields,   facts, request.settings, problem_printer(request.file), write,
+                        &digests, true};
+    return read_from_start(request, again);
+  };
+  return appended(request, checked.records, writing, problems);
 }
 
 int run_chart(const ChartRequest& request) {

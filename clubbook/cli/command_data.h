@@ -2,11 +2,14 @@
 // from CSV or personal games from PGN, chart a player's grade. Each returns the exit code.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <streambuf>
 #include <string>
 
 #include "clubbook/cli/chart_svg.h"
 #include "clubbook/cli/command_problems.h"
+#include "clubbook/club/import_rows.h"
 #include "clubbook/club/table_export.h"
 
 namespace cb {
@@ -20,13 +23,12 @@ int run_export(ChessTable table, ExportFormat format);
 
 struct ImportRequest {
   ChessTable table = ChessTable::kClub;
-  std::string file;                   // as named on the command line, for the messages
-  std::string text;                   // its bytes
-  std::optional<std::string> player;  // PGN: whose games
-  bool pgn = false;
+  std::string file;                       // as named on the command line, for the messages
+  std::shared_ptr<std::streambuf> bytes;  // opened before the folder is changed to; read twice
+  ImportSettings settings;                // PGN: a player "" is the options record's name
   bool dry_run = false;
 };
-int run_import(const ImportRequest& request, ProblemCollector& problems);
+int run_import(ImportRequest& request, ProblemCollector& problems);
 
 struct ChartRequest {
   int player = 0;

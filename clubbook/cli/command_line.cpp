@@ -1,5 +1,6 @@
 #include "clubbook/cli/command_line.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -34,6 +36,7 @@
 #include "clubbook/club/import_undo.h"
 #include "clubbook/club/notice.h"
 #include "clubbook/expr/convert.h"
+#include "clubbook/formats/shown_text.h"
 #include "clubbook/platform/platform.h"
 #include "clubbook/report/report_file_output.h"
 #include "clubbook/report/report_frame.h"
@@ -79,6 +82,13 @@ const std::map<std::string, ChessTable> kTables = {{"options", ChessTable::kOpti
 const std::map<std::string, ChessTable> kImportTables = {{"club", ChessTable::kClub},
                                                          {"personal", ChessTable::kPersonal}};
 
+const std::map<std::string, DateOrder> kDateOrders = {
+    {"dmy", DateOrder::kDayFirst}, {"mdy", DateOrder::kMonthFirst}, {"ymd", DateOrder::kYearFirst}};
+
+const std::map<std::string, TextEncoding> kEncodings = {{"utf-8", TextEncoding::kUtf8},
+                                                        {"cp1252", TextEncoding::kCp1252},
+                                                        {"latin1", TextEncoding::kLatin1}};
+
 const std::map<std::string, ExportFormat> kExportFormats = {{"csv", ExportFormat::kCsv},
                                                             {"json", ExportFormat::kJson}};
 
@@ -92,6 +102,10 @@ struct ImportArguments {
   std::string file;
   std::optional<std::string> player;
   bool dry_run = false;
+  bool allow_duplicates = false;
+  bool allow_input_errors = false;
+  std::string date_order = "dmy";
+  std::string encoding = "utf-8";
 };
 
 struct ChartArguments {
@@ -258,17 +272,49 @@ void define_export(CLI::App& app, ExportArguments& a) {
       ->option_text("csv|json");
 }
 
+constexpr const char* kImportRules =
+    "Every row is checked before anything is added, and nothing is added when one is\n"
+    "refused: a result other than 1, 0.5 or 0; a blank player, result, grade or date; a date\n"
+    "before 1900 or after the end of next year; another name than the table's for the player;\n"
+    "a game the table or the file already holds. A blank GAME_NO is given the next number.\n"
+    "PGN: a game is the player's when every word of NAME is a word of its White or Black tag,\n"
+    "in any letter case and order, commas and dots aside, a one-letter word matching any word\n"
+    "it begins, or when NAME's words written together are one word of the tag: \"merriman\",\n"
+    "\"Alex Merriman\" and \"A. Merriman\" all find \"Merriman, Alex\"; \"Alex Merriman\" finds\n"
+    "\"AlexMerriman\". A game whose opponent has no Elo is refused as a blank grade.";
+
 void define_import(CLI::App& app, ImportArguments& a) {
   CLI::App* command = app.add_subcommand(
-      "import", "Add records from a CSV file, or a player's games from a PGN file (.pgn)");
+      "import", "Add records from a CSV file, the JSON of an export (.json), or a player's games "
+                "from a PGN file (.pgn)");
+  command->footer(kImportRules);
   command->add_option("TABLE", a.table, "club or personal (PGN: personal)")
       ->required()
       ->check(CLI::IsMember(kImportTables))
       ->option_text(" ");
-  command->add_option("FILE", a.file, "The CSV or PGN file")->required()->option_text(" ");
-  command->add_option("--player", a.player, "PGN: the name to find in the White or Black tag")
+  command->add_option("FILE", a.file, "The CSV, JSON or PGN file")->required()->option_text(" ");
+  command
+      ->add_option("--player", a.player,
+                   "PGN: the name to find in the White or Black tag (default: the options "
+                   "record's name)")
       ->option_text("NAME");
   command->add_flag("--dry-run", a.dry_run, "Check every record and report; add nothing");
+  command->add_flag("--allow-duplicates", a.allow_duplicates,
+                    "Take games the table or the file already holds");
+  command->add_flag("--allow-input-errors", a.allow_input_errors,
+                    "Take rows as they are (a restore of an export that holds input errors)");
+  command
+      ->add_option("--date-order", a.date_order,
+                   "Dates with slashes day first (04/02/27), month first or year first; "
+                   "YYYY-MM-DD is always taken")
+      ->check(CLI::IsMember(kDateOrders))
+      ->option_text("dmy|mdy|ymd");
+  command
+      ->add_option("--encoding", a.encoding,
+                   "The CSV's text: UTF-8 (a byte-order mark is always taken), Windows' cp1252 "
+                   "or Latin-1")
+      ->check(CLI::IsMember(kEncodings))
+      ->option_text("utf-8|cp1252|latin1");
 }
 
 void define_chart(CLI::App& app, ChartArguments& a) {
@@ -507,36 +553,55 @@ void check_dates(const std::optional<std::string>& since, const std::optional<st
   if (until) stored_date_of(*until, "--until");
 }
 
-bool names_pgn(const std::string& file) {
-  std::string end = file.size() >= 4 ? file.substr(file.size() - 4) : "";
+// The import's format by the file's extension: .pgn, .json, else CSV.
+ImportFormat import_format(const std::string& file) {
+  std::size_t dot = file.find_last_of("./");
+  std::string end = dot == std::string::npos || file[dot] != '.' ? "" : file.substr(dot);
   for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return end == ".pgn";
+  if (end == ".pgn") return ImportFormat::kPgn;
+  if (end == ".json") return ImportFormat::kJson;
+  return ImportFormat::kCsv;
 }
 
-// The import's file read whole, before the folder is changed to: it is named as the caller
-// sees it. A usage error for an import that cannot be; nullopt after saying why it cannot be read.
+// The import's file, opened before the folder is changed to (it is named as the caller sees
+// it). It is read twice, to check and to write: a pipe's bytes are kept in memory for that.
+std::shared_ptr<std::streambuf> import_bytes(const std::string& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fprintf(stderr, "clubbook: %s: cannot be read (a folder)\n", shown_text(file).c_str());
+    return nullptr;
+  }
+  auto opened = std::make_shared<std::filebuf>();
+  if (opened->open(file, std::ios::in | std::ios::binary) == nullptr) {
+    std::fprintf(stderr, "clubbook: %s: cannot be read\n", shown_text(file).c_str());
+    return nullptr;
+  }
+  if (S_ISREG(status.st_mode)) return opened;
+  std::string kept{std::istreambuf_iterator<char>(opened.get()), std::istreambuf_iterator<char>()};
+  return std::make_shared<std::stringbuf>(kept, std::ios::in);
+}
+
+// A usage error for an import that cannot be; nullopt after saying why its file cannot be read.
 std::optional<ImportRequest> import_request(const ImportArguments& a) {
   ImportRequest request;
   request.table = kImportTables.at(a.table);
   request.file = a.file;
-  request.player = a.player;
-  request.pgn = names_pgn(a.file);
   request.dry_run = a.dry_run;
-  if (request.pgn && request.table != ChessTable::kPersonal) {
+  ImportSettings& settings = request.settings;
+  settings.format = import_format(a.file);
+  settings.player = a.player.value_or("");
+  settings.duplicates_allowed = a.allow_duplicates;
+  settings.input_errors_allowed = a.allow_input_errors;
+  settings.date_order = kDateOrders.at(a.date_order);
+  settings.encoding = kEncodings.at(a.encoding);
+  bool pgn = settings.format == ImportFormat::kPgn;
+  if (pgn && request.table != ChessTable::kPersonal) {
     throw UsageError("a PGN file's games are personal games: import personal FILE.pgn");
   }
-  if (request.pgn && (!a.player || a.player->empty())) {
-    throw UsageError("import of a PGN file needs --player NAME");
-  }
-  if (!request.pgn && a.player) throw UsageError("--player is for PGN files (FILE.pgn)");
-  std::ifstream in(a.file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in || in.bad()) {
-    std::fprintf(stderr, "clubbook: %s: cannot be read\n", a.file.c_str());
-    return std::nullopt;
-  }
-  request.text = bytes.str();
+  if (pgn && a.player && a.player->empty()) throw UsageError("--player needs a name");
+  if (!pgn && a.player) throw UsageError("--player is for PGN files (FILE.pgn)");
+  request.bytes = import_bytes(a.file);
+  if (request.bytes == nullptr) return std::nullopt;
   return request;
 }
 

@@ -46,7 +46,7 @@ void write_csv(std::ostream& out, const GradesListing& listing) {
       << (marks_provisional(listing) ? ",provisional\n" : "\n");
   for (const PlayerGrade& p : listing.players) {
     const GradeTallies& t = p.tallies;
-    out << p.rank << ',' << p.player << ',' << csv_field(display_name(p.name)) << ','
+    out << p.rank << ',' << p.player << ',' << csv_text_cell(display_name(p.name)) << ','
         << count(t.games) << ',' << count(t.won) << ',' << count(t.lost) << ',' << count(t.drawn)
         << ',' << count(t.errors) << ',' << number_or_empty(p.grade) << ','
         << number_or_empty(p.rating);

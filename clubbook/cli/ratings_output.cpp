@@ -101,9 +101,9 @@ void write_csv(std::ostream& out, const RatingsListing& listing) {
   if (listing.latest) {
     out << "rank,player,name,rating,games,last_month,partial\n";
     for (const LatestRating& l : latest_ratings(listing.ratings)) {
-      out << l.rank << ',' << l.player << ',' << csv_field(display_name(l.name)) << ',' << l.rating
-          << ',' << l.games << ',' << (l.last_month ? iso_date(*l.last_month) : "") << ','
-          << (l.partial ? "1" : "") << '\n';
+      out << l.rank << ',' << l.player << ',' << csv_text_cell(display_name(l.name)) << ','
+          << l.rating << ',' << l.games << ',' << (l.last_month ? iso_date(*l.last_month) : "")
+          << ',' << (l.partial ? "1" : "") << '\n';
     }
     return;
   }
@@ -111,7 +111,7 @@ void write_csv(std::ostream& out, const RatingsListing& listing) {
   for (const MonthRow& row : month_rows(listing.ratings)) {
     const MonthRating& r = row.month->rating;
     out << iso_date(row.month->month) << ',' << row.player->player << ','
-        << csv_field(display_name(row.player->name)) << ',' << method_name(r.method) << ','
+        << csv_text_cell(display_name(row.player->name)) << ',' << method_name(r.method) << ','
         << number_or_empty(r.rating_start) << ',' << r.games << ',' << score_text(r.score_halves)
         << ',' << expected_text(r.expected) << ',' << number_or_empty(r.change) << ','
         << r.rating_end << ',' << (r.partial ? "1" : "") << '\n';

@@ -1,126 +1,112 @@
 #include "clubbook/club/csv_import.h"
 
 #include <algorithm>
-#include <cctype>
-#include <optional>
+#include <sstream>
 
+#include "clubbook/club/record_cells.h"
 #include "clubbook/formats/csv_text.h"
-#include "clubbook/club/field_values.h"
 
 namespace cb {
 
 namespace {
 
-constexpr const char* kDeletedColumn = "DELETED";
-constexpr std::size_t kDeletedSlot = static_cast<std::size_t>(-1);
-constexpr std::size_t kUnknownSlot = static_cast<std::size_t>(-2);
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-// What each column holds: a field (by its place in the table) or the deletion mark.
 struct Columns {
   std::vector<std::size_t> slots;
   std::vector<std::string> names;  // as the header wrote them
 };
 
-std::optional<std::size_t> field_slot(const std::vector<FieldDescriptor>& fields,
-                                      const std::string& name) {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (upper(fields[i].name) == name) return i;
-  }
-  return std::nullopt;
-}
-
-Columns read_header(const CsvRow& header, const std::vector<FieldDescriptor>& fields,
-                    std::vector<RowProblem>& problems) {
+Columns read_header(const CsvRow& header, RecordCells& cells, const ProblemSink& problems) {
   Columns columns;
-  if (!header.broken.empty()) problems.push_back({header.line, "header", header.broken});
-  for (const std::string& cell : header.cells) {
-    std::string name = upper(cell);
-    std::optional<std::size_t> slot =
-        name == kDeletedColumn ? std::optional(kDeletedSlot) : field_slot(fields, name);
-    std::string shown = slot && *slot < fields.size() ? std::string(fields[*slot].name) : cell;
-    if (!slot) {
-      problems.push_back({header.line, shown, "no such field in the table"});
-    } else if (std::find(columns.slots.begin(), columns.slots.end(), *slot) !=
-               columns.slots.end()) {
-      problems.push_back({header.line, shown, "a second column of that name"});
+  if (!header.broken.empty()) problems({header.line, "header", header.broken});
+  for (const std::string& name : header.cells) {
+    std::size_t slot = cells.slot(name, header.line);
+    if (slot != RecordCells::kUnknown &&
+        std::find(columns.slots.begin(), columns.slots.end(), slot) != columns.slots.end()) {
+      problems({header.line, cells.shown_name(slot, name), "a second column of that name"});
     }
-    columns.slots.push_back(slot.value_or(kUnknownSlot));
-    columns.names.push_back(shown);
+    columns.slots.push_back(slot);
+    columns.names.push_back(name);
   }
   return columns;
 }
 
-std::string blank_record(const std::vector<FieldDescriptor>& fields) {
-  std::size_t length = 1;
-  for (const FieldDescriptor& f : fields) length += static_cast<std::size_t>(f.width);
-  return std::string(length, ' ');
-}
-
-std::size_t field_offset(const std::vector<FieldDescriptor>& fields, std::size_t slot) {
-  std::size_t offset = 1;
-  for (std::size_t i = 0; i < slot; ++i) offset += static_cast<std::size_t>(fields[i].width);
-  return offset;
-}
-
-// The row's record image, or its problems.
-void check_row(const CsvRow& row, const Columns& columns,
-               const std::vector<FieldDescriptor>& fields, CheckedRows& checked) {
-  std::size_t problems_before = checked.problems.size();
-  auto problem = [&](const std::string& field, const std::string& what) {
-    checked.problems.push_back({row.line, field, what});
-  };
+// The row's record, or false after its problems.
+bool row_record(const CsvRow& row, const Columns& columns,
+                const std::vector<FieldDescriptor>& fields, RecordCells& cells,
+                const ProblemSink& problems, ReadRecord* record) {
   if (!row.broken.empty()) {  // the cells read are not the row's: they are not checked
-    problem(row.broken_cell < columns.names.size() ? columns.names[row.broken_cell] : "row",
-            row.broken);
-    return;
+    std::size_t at = row.broken_cell;
+    problems(
+        {row.line,
+         at < columns.names.size() ? cells.shown_name(columns.slots[at], columns.names[at]) : "row",
+         row.broken});
+    return false;
   }
+  bool sound = true;
   if (row.cells.size() > columns.slots.size()) {
-    problem("row", std::to_string(row.cells.size()) + " cells, the header has " +
-                       std::to_string(columns.slots.size()));
+    problems({row.line, "row",
+              std::to_string(row.cells.size()) + " cells, the header has " +
+                  std::to_string(columns.slots.size())});
+    sound = false;
   }
-  std::string record = blank_record(fields);
-  std::size_t cells = std::min(row.cells.size(), columns.slots.size());
-  for (std::size_t i = 0; i < cells; ++i) {
-    const std::string& value = row.cells[i];
+  cells.start(row.line);
+  std::size_t count = std::min(row.cells.size(), columns.slots.size());
+  for (std::size_t i = 0; i < count; ++i) {
     std::size_t slot = columns.slots[i];
-    if (slot == kDeletedSlot) {
-      if (value == "1")
-        record[0] = '*';
-      else if (!value.empty() && value != "0")
-        problem(columns.names[i], "1 or empty, not " + value);
-      continue;
-    }
-    if (slot == kUnknownSlot) continue;  // reported with the header
-    std::string stored, why;
-    if (!stored_value(fields[slot], value, &stored, &why)) {
-      problem(columns.names[i], why);
-      continue;
-    }
-    record.replace(field_offset(fields, slot), stored.size(), stored);
+    bool text = slot < fields.size() && fields[slot].type == 'C';
+    std::string_view value = text ? csv_text_unguarded(row.cells[i]) : row.cells[i];
+    cells.cell(slot, columns.names[i], value);
   }
-  if (checked.problems.size() == problems_before) checked.records.push_back(std::move(record));
+  record->line = row.line;
+  return cells.finish(&record->image) && sound;
 }
 
 }  // namespace
 
-CheckedRows check_csv_rows(std::string_view text, const std::vector<FieldDescriptor>& fields) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    text.remove_prefix(kByteOrderMark.size());
-  CheckedRows checked;
-  std::vector<CsvRow> rows = csv_rows(text);
-  if (rows.empty()) {
-    checked.problems.push_back({1, "header", "no header line naming the columns"});
-    return checked;
+void csv_records(std::streambuf& text, const std::vector<FieldDescriptor>& fields,
+                 const ImportSettings& settings, const ValueReading& reading,
+                 const ProblemSink& problems, ImportOutcome& outcome, const RecordTaker& take) {
+  CsvReader reader(text);
+  CsvRow row;
+  if (!reader.next(&row)) {
+    problems({1, "header", "no header line naming the columns"});
+    return;
   }
-  Columns columns = read_header(rows.front(), fields, checked.problems);
-  for (std::size_t i = 1; i < rows.size(); ++i) check_row(rows[i], columns, fields, checked);
+  RecordCells cells(fields, reading, problems);
+  long before = outcome.problems;
+  Columns columns = read_header(row, cells, problems);
+  if (outcome.problems > before) return;  // rows under a header that is wrong say nothing true
+  while (reader.next(&row)) {
+    bool empty = std::all_of(row.cells.begin(), row.cells.end(),
+                             [](const std::string& c) { return c.empty(); });
+    if (empty && row.broken.empty() && !settings.input_errors_allowed) {
+      ++outcome.empty_rows;
+      continue;
+    }
+    ReadRecord record;
+    if (row_record(row, columns, fields, cells, problems, &record) && !take(record)) return;
+  }
+}
+
+CheckedRows check_csv_rows(std::string_view text, const std::vector<FieldDescriptor>& fields) {
+  CheckedRows checked;
+  std::stringbuf in{std::string(text)};
+  Utf8Input utf8(in, TextEncoding::kUtf8);
+  ImportSettings settings;
+  ImportOutcome outcome;
+  ValueReading reading;
+  reading.this_year = 2000;
+  csv_records(
+      utf8, fields, settings, reading,
+      [&](const RowProblem& p) {
+        ++outcome.problems;
+        checked.problems.push_back(p);
+      },
+      outcome,
+      [&](ReadRecord& r) {
+        checked.records.push_back(r.image);
+        return true;
+      });
   return checked;
 }
 

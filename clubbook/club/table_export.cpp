@@ -69,7 +69,10 @@ void write_csv_header(std::string& out, const std::vector<TableField>& fields) {
 }
 
 void write_csv_record(std::string& out, const std::vector<TableField>& fields) {
-  for (const TableField& f : fields) out.append(csv_field(exported(f))).append(1, ',');
+  for (const TableField& f : fields) {
+    std::string text = exported(f);
+    out.append(f.descriptor.type == 'C' ? csv_text_cell(text) : csv_field(text)).append(1, ',');
+  }
   out.append(is_deleted() ? "1\n" : "\n");
 }
 

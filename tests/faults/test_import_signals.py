@@ -47,8 +47,10 @@ def games_csv():
     with open(path, "w") as out:
         out.write(HEADER)
         for n in range(GAMES):
-            out.write("%d,Imported %d,%d,1991-06-%02d,Away,%d,1.0\n" % (
-                100 + n % 50, n % 50, n % 999 + 1, n % 28 + 1, 100 + n % 90))
+            # Each game its own event, so that no game is the same as another (the import
+            # refuses a file that holds a game twice).
+            out.write("%d,Imported %d,%d,1991-06-%02d,Away %d,%d,1.0\n" % (
+                100 + n % 50, n % 50, n % 999 + 1, n % 28 + 1, n, 100 + n % 90))
     return path
 
 

@@ -163,8 +163,9 @@ TEST_F(CommandBackupsTest, UndoGoesBackOneRunAtATime) {
 TEST_F(CommandBackupsTest, TheLastTenBackupsAreKept) {
   std::vector<std::string> first;
   for (int run = 1; run <= 11; ++run) {
+    // Each run another game (the same game twice is refused).
     std::string text = std::string("PLAYER,NAME,GAME_NO,DATE,GRADE,RESULT\n20,Run,") +
-                       std::to_string(run) + ",1991-06-01,100,1.0\n";
+                       std::to_string(run) + ",1991-06-01," + std::to_string(100 + run) + ",1.0\n";
     ProgramRun import = clubbook({"import", "club", csv("run.csv", text)});
     ASSERT_EQ(import.exit_code, 0) << import.err;
     if (run == 1) first = backups();

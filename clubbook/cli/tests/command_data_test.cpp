@@ -2,18 +2,19 @@
 // CSV and JSON, which changes no byte; the round trip of the example data through an empty set
 // of files; every kind of bad row, which adds nothing; a player's games from PGN; the grade
 // chart, checked by xmllint and drawn by rsvg-convert; the tables' locks.
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "clubbook/cli/tests/command_test_support.h"
 #include "clubbook/club/chess_files.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_session.h"
-#include "clubbook/cli/tests/command_test_support.h"
-#include "clubbook/testing/core_test_support.h"
 #include "clubbook/store/store.h"
 #include "clubbook/store/store_check.h"
+#include "clubbook/testing/core_test_support.h"
 
 namespace cb::test {
 namespace {
@@ -236,13 +237,30 @@ TEST(CommandDataRoundTrip, ExportedDataImportsIntoEmptyFilesByteForByte) {
     ProgramRun exported = run_clubbook({"-C", data, "export", table});
     ASSERT_EQ(exported.exit_code, 0) << exported.err;
     write_file(dir.path() + "/" + table + ".csv", exported.out);
-    ProgramRun imported =
+    // The example club holds a mistyped result of 2: a restore takes it as it is.
+    ProgramRun refused =
         run_clubbook({"-C", dir.path(), "import", table, dir.path() + "/" + table + ".csv"});
+    EXPECT_EQ(refused.exit_code, table == std::string("club") ? 1 : 0) << refused.err;
+    if (refused.exit_code == 0) {
+      write_file(dir.path() + "/" + table + ".csv", exported.out);
+      for (const char* file : {"CHESS3.DBF", "CH4.NDX"}) {
+        std::filesystem::copy_file(spare + "/" + file, dir.path() + "/" + file,
+                                   std::filesystem::copy_options::overwrite_existing);
+      }
+    }
+    ProgramRun imported = run_clubbook({"-C", dir.path(), "import", table,
+                                        dir.path() + "/" + table + ".csv", "--allow-input-errors"});
     EXPECT_EQ(imported.exit_code, 0) << imported.err;
     long lines = std::count(exported.out.begin(), exported.out.end(), '\n') - 1;
     EXPECT_EQ(imported.out, std::string(table == std::string("club") ? "CHESS2" : "CHESS3") +
                                 ".DBF: " + std::to_string(lines) + " records added\n");
     EXPECT_EQ(run_clubbook({"-C", dir.path(), "export", table}).out, exported.out) << table;
+    // The same file again: every game is already there.
+    ProgramRun again = run_clubbook({"-C", dir.path(), "import", table,
+                                     dir.path() + "/" + table + ".csv", "--allow-input-errors"});
+    EXPECT_EQ(again.exit_code, 1);
+    EXPECT_NE(again.err.find(".csv:2: the same game is already in CHESS"), std::string::npos)
+        << again.err;
   }
   for (const char* file : {"CHESS2.DBF", "CHESS3.DBF"}) {
     EXPECT_EQ(record_bytes(dir.path() + "/" + file), record_bytes(data + "/" + file)) << file;
@@ -254,7 +272,13 @@ TEST(CommandDataRoundTrip, ExportedDataImportsIntoEmptyFilesByteForByte) {
             run_clubbook({"-C", data, "grades"}).out);
 }
 
-// Each kind of bad row, with a good row among them: every one is reported, nothing is added.
+int next_year() {
+  std::time_t now = std::time(nullptr);
+  return localtime(&now)->tm_year + 1900 + 1;
+}
+
+// Each kind of bad row, with a good row among them: every one is reported, with the text quoted
+// from the file shown safe, and nothing is added.
 TEST_F(CommandDataTest, EveryBadRowIsReportedAndNothingIsAdded) {
   write_file(scratch("bad.csv"),
              "player,Name,date,GRADE,result,deleted,notes\n"
@@ -269,66 +293,290 @@ TEST_F(CommandDataTest, EveryBadRowIsReportedAndNothingIsAdded) {
              "3,Extra,,,,,,cell\n"
              "3,\"Quoted\"x,,,,,\n"
              "3,Half\"quote,,,,,\n"
+             "3,Good Row,1990-09-01,150,1,,\n"
+             "1,René Roux,10/01/2020,110,0.5,,\n"
+             "1,Ann Whitlaw,2020-01-11,110,0.5,,\n"
+             "3,Good Rowe,1990-09-02,150,1,,\n"
+             "3,Good Row,1990-09-03,150,2,,\n"
+             ",Good Row,1990-09-04,150,1,,\n"
+             "3,Good Row,,,,,\n"
+             "3,Good Row,1899-12-31,150,1,,\n"
+             "3,Good Row,2207-03-01,150,1,,\n"
+             "3,Good Row,02/13/1990,150,1,,\n"
+             "3,Good Row,1990-09-05,\x1b[2J,1,,\n"
+             "3,Good Row,1990-09-05,150,1,\x1b]0;owned\x07,\n"
+             "3,Good Row,\x1b[5m,150,1,,\n"
              "3,\"Two\nlines\",,,1.0,1,\"fine, too\"\n"
              "3,Never,\"closed\n");
-  write_file(scratch("header.csv"), "PLAYER,FOO,NAME,name\n1,x,y,z\n");
+  write_file(scratch("header.csv"), "PLAYER,FOO,NAME,name,\x1b[31mX\n1,x,y,z,\n");
   write_file(scratch("empty.csv"), "");
   auto before = folder_bytes(dir_.path());
   ProgramRun bad = clubbook({"import", "club", scratch("bad.csv")});
   EXPECT_EQ(bad.exit_code, 1);
   std::string f = scratch("bad.csv");
-  EXPECT_EQ(bad.err, f + ":3: NAME: longer than 15 characters\n" + f +
-                         ":4: DATE: not a date (YYYY-MM-DD or DD/MM/YYYY): 1990-02-30\n" + f +
-                         ":5: DATE: not a date (YYYY-MM-DD or DD/MM/YYYY): 31/04/1991\n" + f +
-                         ":6: GRADE: not a number: 15x\n" + f +
-                         ":7: GRADE: 12345 does not fit in 4 characters\n" + f +
-                         ":7: RESULT: 0.25 has more than 1 decimal\n" + f +
-                         ":8: NAME: character U+20AC (€) is not in code page 437\n" + f +
-                         ":8: deleted: 1 or empty, not 2\n" + f + ":9: NAME: not UTF-8 text\n" + f +
-                         ":10: row: 8 cells, the header has 7\n" + f +
-                         ":11: NAME: text after the closing quote\n" + f +
-                         ":12: NAME: a quote inside a cell that does not begin with one\n" + f +
-                         ":13: NAME: character U+000A is not in code page 437\n" + f +
-                         ":15: DATE: quote not closed\n");
+  const std::string lines[] = {
+      ":3: NAME: longer than 15 characters",
+      ":4: DATE: not a date (DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD): 1990-02-30",
+      ":5: DATE: not a date (DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD): 31/04/1991",
+      ":6: GRADE: not a number: 15x",
+      ":7: GRADE: 12345 does not fit in 4 characters",
+      ":7: RESULT: 0.25 has more than 1 decimal",
+      ":8: NAME: character U+20AC (€) is not in code page 437",
+      ":8: deleted: 1 or empty, not 2",
+      ":9: NAME: not UTF-8 text",
+      ":10: row: 8 cells, the header has 7",
+      ":11: NAME: text after the closing quote",
+      ":12: NAME: a quote inside a cell that does not begin with one",
+      ":14: the same game is already in CHESS2.DBF as record 3",
+      ":15: NAME: player 1 is \"René Roux\" in CHESS2.DBF",
+      ":16: NAME: player 3 is \"Good Row\" on line 2 of this file",
+      ":17: RESULT: 2 is not 1, 0.5 or 0",
+      ":18: PLAYER: blank: the game would count for no player",
+      ":19: RESULT: blank: the reports would count the game as a loss",
+      ":19: GRADE: blank: the reports would score the game against a grade of 0",
+      ":19: DATE: blank: the chart and the dated grading lists would leave the game out",
+      ":20: DATE: 1899-12-31 is before 1900",
+      ":21: DATE: 2207-03-01 is after the end of " + std::to_string(next_year()),
+      ":22: DATE: not a date (DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD): 02/13/1990 (it is a date "
+      "with --date-order mdy)",
+      ":23: GRADE: not a number: \\x1b[2J",
+      ":24: deleted: 1 or empty, not \\x1b]0;owned\\x07",
+      ":25: DATE: not a date (DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD): \\x1b[5m",
+      ":26: NAME: character U+000A is not in code page 437",
+      ":28: DATE: quote not closed",
+      ":13: the same game is already above, as line 2 of this file",
+  };
+  std::string expected;
+  for (const std::string& line : lines) expected += f + line + "\n";
+  EXPECT_EQ(bad.err, expected);
   EXPECT_EQ(bad.out, "");
   ProgramRun header = clubbook({"import", "club", scratch("header.csv")});
   EXPECT_EQ(header.exit_code, 1);
-  EXPECT_EQ(header.err, scratch("header.csv") + ":1: FOO: no such field in the table\n" +
-                            scratch("header.csv") + ":1: NAME: a second column of that name\n");
+  std::string h = scratch("header.csv");
+  EXPECT_EQ(header.err,
+            h +
+                ":1: FOO: no such field in the table; its fields are PLAYER (3), NAME (15), "
+                "GAME_NO (3), DATE (8), EVENT (12), WHITE (12), BLACK (12), GRADE (4), RESULT "
+                "(3, 1 decimal), MOVES (2), NOTES (10), and \"deleted\"\n" +
+                h + ":1: NAME: a second column of that name\n" + h +
+                ":1: \\x1b[31mX: no such field in the table\n");
   ProgramRun empty = clubbook({"import", "personal", scratch("empty.csv"), "--dry-run"});
   EXPECT_EQ(empty.exit_code, 1);
   EXPECT_EQ(empty.err, scratch("empty.csv") + ":1: header: no header line naming the columns\n");
   ProgramRun missing = clubbook({"import", "club", scratch("none.csv")});
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_EQ(missing.err, "clubbook: " + scratch("none.csv") + ": cannot be read\n");
+  ProgramRun folder = clubbook({"import", "club", dir_.path()});
+  EXPECT_EQ(folder.exit_code, 1);
+  EXPECT_EQ(folder.err, "clubbook: " + dir_.path() + ": cannot be read (a folder)\n");
   EXPECT_EQ(folder_bytes(dir_.path()), before);
 }
 
 // Columns in any case, order and subset; DD/MM/YYYY dates; CR LF line ends; a byte order mark.
 TEST_F(CommandDataTest, ImportAppendsInFileOrderAndKeepsEveryIndex) {
   write_file(scratch("new.csv"),
-             "\xEF\xBB\xBFresult,Player,date,name,GAME_NO,deleted\r\n"
-             "0.5,3,28/02/2020,Dot \xC3\xA9,6,\r\n"
-             "1,1,2020-03-01,Ren\xC3\xA9 Roux,7,1\r\n"
+             "\xEF\xBB\xBFresult,Player,date,name,GAME_NO,deleted,grade\r\n"
+             "0.5,3,28/02/2020,Dot \xC3\xA9,6,,140\r\n"
+             "1,1,2020-03-01,,,,130\r\n"
              "\r\n"
-             ",0,,\"Multi, \"\"Part\"\"\",8,0\r\n");
+             ",,,,,,\r\n"
+             "0,4,1/3/20,\"Multi, \"\"Part\"\"\",8,1,95\r\n");
   auto before = folder_bytes(dir_.path());
   ProgramRun dry = clubbook({"import", "club", scratch("new.csv"), "--dry-run"});
   EXPECT_EQ(dry.exit_code, 0) << dry.err;
-  EXPECT_EQ(dry.out, "CHESS2.DBF: 3 records checked, nothing added (--dry-run)\n");
+  std::string skipped = scratch("new.csv") + ": 1 row with no cell filled skipped\n";
+  EXPECT_EQ(dry.out, skipped + "CHESS2.DBF: 3 records checked, nothing added (--dry-run)\n");
   EXPECT_EQ(folder_bytes(dir_.path()), before);
 
   ProgramRun run = clubbook({"import", "club", scratch("new.csv")});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "CHESS2.DBF: 3 records added\n");
-  EXPECT_EQ(clubbook({"export", "club"}).out, std::string(kClubCsv) +
-                                                  "3,Dot é,6,2020-02-28,,,,,0.5,,,\n"
-                                                  "1,René Roux,7,2020-03-01,,,,,1.0,,,1\n"
-                                                  "0,\"Multi, \"\"Part\"\"\",8,,,,,,,,,\n");
+  EXPECT_EQ(run.out, skipped + "CHESS2.DBF: 3 records added\n");
+  // Player 1's game gets the name the table has and the next game number after his 3; 1/3/20
+  // is 1 March 2020, day first.
+  EXPECT_EQ(clubbook({"export", "club"}).out,
+            std::string(kClubCsv) +
+                "3,Dot é,6,2020-02-28,,,,140,0.5,,,\n"
+                "1,René Roux,4,2020-03-01,,,,130,1.0,,,\n"
+                "4,\"Multi, \"\"Part\"\"\",8,2020-03-01,,,,95,0.0,,,1\n");
   EXPECT_EQ(clubbook({"check"}).exit_code, 0);
   // The club order (CH2) sees the new games among the old.
   ProgramRun grades = clubbook({"grades", "--format", "csv"});
-  EXPECT_NE(grades.out.find("3,Dot é,1,0,0,1,0,"), std::string::npos) << grades.out;
+  EXPECT_NE(grades.out.find("3,Dot é,1,0,0,1,0,140,"), std::string::npos) << grades.out;
+}
+
+// A folder holding a copy of the empty files of spare/.
+void copy_spare_files(const std::string& folder) {
+  std::string spare = std::filesystem::path(EXAMPLE_DATA_DIR).parent_path().string() + "/spare";
+  for (const auto& entry : std::filesystem::directory_iterator(spare)) {
+    std::filesystem::copy_file(entry.path(), folder + "/" + entry.path().filename().string());
+  }
+}
+
+// One season's games as a spreadsheet saves them in the UK (semicolons, code page 1252, day
+// first with two-digit years, CR LF) and in the US (commas, UTF-8 with a byte-order mark,
+// month first without leading zeros): the same records either way, and the US file read day
+// first is refused with the option that reads it.
+TEST_F(CommandDataTest, SpreadsheetSeasonSavedInUkAndUsForm) {
+  write_file(scratch("uk.csv"),
+             "PLAYER;NAME;DATE;EVENT;GRADE;RESULT\r\n"
+             "1;Ren\xE9 Roux;04/09/20;League;140;1\r\n"
+             "3;Zo\xEB Ashby;15/09/20;League;120;0.5\r\n"
+             "3;Zo\xEB Ashby;02/10/20;Cup;135;0\r\n"
+             "1;Ren\xE9 Roux;13/10/20;Cup;150;0.5\r\n");
+  write_file(scratch("us.csv"),
+             "\xEF\xBB\xBFPLAYER,NAME,DATE,EVENT,GRADE,RESULT\n"
+             "1,René Roux,9/4/2020,League,140,1\n"
+             "3,Zoë Ashby,9/15/2020,League,120,0.5\n"
+             "3,Zoë Ashby,10/2/2020,Cup,135,0\n"
+             "1,René Roux,10/13/2020,Cup,150,0.5\n");
+  ScratchDirectory us_club;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    if (entry.path().extension() != ".csv")
+      std::filesystem::copy_file(entry.path(),
+                                 us_club.path() + "/" + entry.path().filename().string());
+  }
+  auto before = folder_bytes(us_club.path());
+  ProgramRun day_first = run_clubbook({"-C", us_club.path(), "import", "club", scratch("us.csv")});
+  EXPECT_EQ(day_first.exit_code, 1);
+  std::string us = scratch("us.csv");
+  EXPECT_EQ(day_first.err,
+            us +
+                ":3: DATE: not a date (DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD): 9/15/2020 (it is a "
+                "date with --date-order mdy)\n" +
+                us +
+                ":5: DATE: not a date (DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD): 10/13/2020 (it is "
+                "a date with --date-order mdy)\n");
+  EXPECT_EQ(folder_bytes(us_club.path()), before);
+
+  ProgramRun uk = clubbook({"import", "club", scratch("uk.csv"), "--encoding", "cp1252"});
+  EXPECT_EQ(uk.exit_code, 0) << uk.err;
+  EXPECT_EQ(uk.out, "CHESS2.DBF: 4 records added\n");
+  ProgramRun us_run = run_clubbook(
+      {"-C", us_club.path(), "import", "club", scratch("us.csv"), "--date-order", "mdy"});
+  EXPECT_EQ(us_run.exit_code, 0) << us_run.err;
+  std::string season = std::string(kClubCsv) +
+                       "1,René Roux,4,2020-09-04,League,,,140,1.0,,,\n"
+                       "3,Zoë Ashby,1,2020-09-15,League,,,120,0.5,,,\n"
+                       "3,Zoë Ashby,2,2020-10-02,Cup,,,135,0.0,,,\n"
+                       "1,René Roux,5,2020-10-13,Cup,,,150,0.5,,,\n";
+  EXPECT_EQ(clubbook({"export", "club"}).out, season);
+  EXPECT_EQ(run_clubbook({"-C", us_club.path(), "export", "club"}).out, season);
+  EXPECT_EQ(clubbook({"check"}).exit_code, 0);
+}
+
+// The JSON that export writes imports again (with the same checks), record for record.
+TEST_F(CommandDataTest, ExportedJsonImportsBack) {
+  ScratchDirectory empty;
+  copy_spare_files(empty.path());
+  for (const char* table : {"club", "personal"}) {
+    std::string json = scratch(std::string(table) + ".json");
+    write_file(json, clubbook({"export", table, "--format", "json"}).out);
+    auto before = folder_bytes(empty.path());
+    ProgramRun checked = run_clubbook({"-C", empty.path(), "import", table, json});
+    EXPECT_EQ(checked.exit_code, 1) << table;  // the test club holds blank grades and dates
+    EXPECT_EQ(folder_bytes(empty.path()), before);
+    ProgramRun taken =
+        run_clubbook({"-C", empty.path(), "import", table, json, "--allow-input-errors"});
+    EXPECT_EQ(taken.exit_code, 0) << taken.err;
+    EXPECT_EQ(run_clubbook({"-C", empty.path(), "export", table}).out,
+              clubbook({"export", table}).out);
+  }
+  ProgramRun club = run_clubbook(
+      {"-C", empty.path(), "import", "personal", scratch("personal.json"), "--allow-input-errors"});
+  EXPECT_EQ(club.exit_code, 1);
+  EXPECT_EQ(club.err, scratch("personal.json") +
+                          ":60: the same game is already in CHESS3.DBF as record 1\n" +
+                          scratch("personal.json") +
+                          ":72: the same game is already in CHESS3.DBF as record 2\n");
+  write_file(scratch("broken.json"), "{\"records\": [\n  {\"GAME_NO\": 1,\n  \"DATE\": \x1b}\n]}");
+  ProgramRun broken = clubbook({"import", "personal", scratch("broken.json")});
+  EXPECT_EQ(broken.exit_code, 1);
+  EXPECT_EQ(broken.err.substr(0, scratch("broken.json").size() + 14),
+            scratch("broken.json") + ":3: not JSON: ")
+      << broken.err;
+  EXPECT_EQ(broken.err.find('\x1b'), std::string::npos);
+}
+
+// Character cells a spreadsheet would run as formulas are written with a leading "'" (in the
+// grading list too); numbers are never touched; the import takes the guard away again.
+TEST_F(CommandDataTest, FormulaCellsAreGuardedAndRoundTripByteForByte) {
+  write_file(scratch("formula.csv"),
+             "PLAYER,NAME,DATE,GRADE,RESULT,NOTES,EVENT\n"
+             "5,=HYPERLINK(x),2020-01-01,-40,1,-resigned,@home\n");
+  ProgramRun run = clubbook({"import", "club", scratch("formula.csv")});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string exported = clubbook({"export", "club"}).out;
+  EXPECT_NE(exported.find("\n5,'=HYPERLINK(x),1,2020-01-01,'@home,,,-40,1.0,,'-resigned,\n"),
+            std::string::npos)
+      << exported;
+  EXPECT_NE(clubbook({"grades", "--format", "csv"}).out.find(",5,'=HYPERLINK(x),1,1,0,0,0,10,"),
+            std::string::npos);
+  ScratchDirectory empty;
+  copy_spare_files(empty.path());
+  write_file(scratch("all.csv"), exported);
+  ProgramRun again = run_clubbook(
+      {"-C", empty.path(), "import", "club", scratch("all.csv"), "--allow-input-errors"});
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(run_clubbook({"-C", empty.path(), "export", "club"}).out, exported);
+  EXPECT_EQ(record_bytes(empty.path() + "/CHESS2.DBF"), record_bytes(scratch("CHESS2.DBF")));
+}
+
+// A PGN file: the player is the options record's name when no --player is given, found word by
+// word; a game whose opponent has no usable Elo is refused as a blank grade; letters code page
+// 437 lacks lose their accents; text from the file is shown safe; a second import finds every
+// game already there.
+TEST_F(CommandDataTest, PgnGamesThatWouldScoreWrongAreRefused) {
+  std::string file = scratch("online.pgn");
+  write_file(file,
+             "[Event \"Blitz\"]\n[Date \"2020.05.01\"]\n[White \"Retary, Sec\"]\n"
+             "[Black \"\xC5\x81ukasz \xC5\x90sz\"]\n[Result \"1-0\"]\n[BlackElo \"1850\"]\n\n"
+             "1. e4 1-0\n\n"
+             "[Event \"Online\"]\n[Date \"2020.05.02\"]\n[White \"Kowalczyk, Zo\xC3\xAB\"]\n"
+             "[Black \"SecRetary\"]\n[Result \"0-1\"]\n[WhiteElo \"?\"]\n\n1. d4 0-1\n\n"
+             "[Event \"\x1b[2JOdd\"]\n[White \"Somebody\"]\n[Black \"Else\x1b]0;t\x07\"]\n"
+             "[Result \"1-0\"]\n\n1. c4 1-0\n");
+  write_file(scratch("dates.pgn"),
+             "[Event \"Blitz\"]\n[Date \"2020.02.30\"]\n[White \"Retary, Sec\"]\n"
+             "[Black \"Ashby, Zo\xC3\xAB\"]\n[Result \"0-1\"]\n[BlackElo \"1700\"]\n\n1. e4 0-1\n");
+  ProgramRun no_date = clubbook({"import", "personal", scratch("dates.pgn")});
+  EXPECT_EQ(no_date.exit_code, 1);
+  EXPECT_EQ(no_date.err,
+            scratch("dates.pgn") +
+                ":1: DATE: not a date (DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD): 2020-02-30\n");
+  std::string left_out = "1 game left out:\n  " + file +
+                         ":19: Somebody - Else\\x1b]0;t\\x07: \"Sec Retary\" on neither side\n";
+  auto before = folder_bytes(dir_.path());
+  ProgramRun refused = clubbook({"import", "personal", file});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err,
+            file + ":10: GRADE: blank: the opponent's Elo is not a rating (WhiteElo \"?\")\n");
+  EXPECT_EQ(
+      refused.out,
+      left_out + file +
+          ": 2 letters that code page 437 lacks written without the accent (Ł as L, Ő as O)\n");
+  EXPECT_EQ(folder_bytes(dir_.path()), before);
+
+  ProgramRun taken = clubbook({"import", "personal", file, "--allow-input-errors"});
+  EXPECT_EQ(taken.exit_code, 0) << taken.err;
+  EXPECT_EQ(taken.out,
+            left_out + file +
+                ": 2 letters that code page 437 lacks written without the accent (Ł as L, Ő as "
+                "O)\nCHESS3.DBF: 2 records added\n");
+  EXPECT_EQ(clubbook({"export", "personal"}).out,
+            "GAME_NO,DATE,EVENT,WHITE,BLACK,GRADE,RESULT,MOVES,NOTES,deleted\n"
+            "7,1991-03-14,County,,,,1.0,,,\n"
+            "3,,,,,,0.5,,,\n"
+            "8,2020-05-01,Blitz,\"Retary, Sec\",Lukasz Osz,153,1.0,1,,\n"
+            "9,2020-05-02,Online,\"Kowalczyk, Z\",SecRetary,,1.0,1,,\n");
+  before = folder_bytes(dir_.path());
+  ProgramRun again = clubbook({"import", "personal", file, "--allow-input-errors"});
+  EXPECT_EQ(again.exit_code, 1);
+  EXPECT_EQ(again.err, file + ":1: the same game is already in CHESS3.DBF as record 3\n" + file +
+                           ":10: the same game is already in CHESS3.DBF as record 4\n");
+  EXPECT_EQ(folder_bytes(dir_.path()), before);
+  ProgramRun allowed =
+      clubbook({"import", "personal", file, "--allow-input-errors", "--allow-duplicates"});
+  EXPECT_EQ(allowed.exit_code, 0) << allowed.err;
 }
 
 TEST_F(CommandDataTest, TablesHeldByARunningClubbookTakeNoImport) {
@@ -352,7 +600,10 @@ TEST_F(CommandDataTest, TablesHeldByARunningClubbookTakeNoImport) {
 // the highest game number (7), the others are listed.
 TEST_F(CommandDataTest, PgnGamesOfThePlayerGoInAndTheOthersAreListed) {
   std::string file = kImports + "/games.pgn";
-  ProgramRun run = clubbook({"import", "personal", file, "--player", "MERRIMAN"});
+  // A game without a date and one whose opponent has no Elo are refused unless taken as they
+  // are (see PgnGamesThatWouldScoreWrongAreRefused).
+  ProgramRun run =
+      clubbook({"import", "personal", file, "--player", "MERRIMAN", "--allow-input-errors"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
@@ -395,12 +646,12 @@ TEST_F(CommandDataTest, PgnFilesThatCannotBeReadAddNothing) {
     EXPECT_EQ(run.err, file + ":" + c.says + "\n");
     EXPECT_EQ(run.out, "");
   }
-  ProgramRun dry =
-      clubbook({"import", "personal", kImports + "/games.pgn", "--player", "Alex", "--dry-run"});
+  ProgramRun dry = clubbook({"import", "personal", kImports + "/games.pgn", "--player", "Alex",
+                             "--dry-run", "--allow-input-errors"});
   EXPECT_EQ(dry.exit_code, 0);
-  EXPECT_NE(dry.out.find("CHESS3.DBF: 2 records checked, nothing added (--dry-run)\n"),
+  EXPECT_NE(dry.out.find("CHESS3.DBF: 3 records checked, nothing added (--dry-run)\n"),
             std::string::npos)
-      << dry.out;  // "Alex" is on both sides of the last game and on neither of the second
+      << dry.out;  // "Alex" is no word of "MERRIMAN, A." nor of "Merriman, Alexandra"
   EXPECT_EQ(folder_bytes(dir_.path()), before);
 }
 
@@ -411,7 +662,9 @@ TEST_F(CommandDataTest, UsageErrorsOfTheDataCommands) {
       {"import", "options", "x.csv"},
       {"import", "club"},
       {"import", "club", kImports + "/games.pgn", "--player", "Alex"},
-      {"import", "personal", kImports + "/games.pgn"},
+      {"import", "personal", kImports + "/games.pgn", "--player", ""},
+      {"import", "club", "x.csv", "--date-order", "dym"},
+      {"import", "club", "x.csv", "--encoding", "utf-16"},
       {"import", "personal", "x.csv", "--player", "Alex"},
       {"chart"},
       {"chart", "--player", "1", "--since", "30/02/2020"}};

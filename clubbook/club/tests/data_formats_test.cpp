@@ -8,10 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "clubbook/formats/csv_text.h"
+#include <sstream>
+
 #include "clubbook/club/field_values.h"
+#include "clubbook/club/import_checks.h"
+#include "clubbook/club/import_rows.h"
 #include "clubbook/club/pgn_import.h"
+#include "clubbook/formats/csv_text.h"
 #include "clubbook/formats/pgn_reader.h"
+#include "clubbook/formats/shown_text.h"
+#include "clubbook/formats/text_encoding.h"
+#include "clubbook/formats/unaccented_letter.h"
 
 namespace cb::test {
 namespace {
@@ -59,6 +66,136 @@ TEST(CsvRows, EveryFieldWrittenIsReadBack) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].cells, cells);
   EXPECT_EQ(rows[0].broken, "");
+}
+
+// The separator is the header line's most frequent one outside quotes.
+TEST(CsvRows, TheSeparatorIsTheHeaderLines) {
+  const std::pair<const char*, char> cases[] = {
+      {"a,b\n1,2\n", ','},        {"a;b;c\n1,5;2;3\n", ';'}, {"a\tb\n1;2\t3\n", '\t'},
+      {"\"x;y;z\",b\n", ','},     {"single\n", ','},         {"", ','},
+      {"a;b,c;d\n1;2,3;4\n", ';'}};
+  for (auto [text, separator] : cases) {
+    std::stringbuf in{std::string(text)};
+    CsvReader reader(in);
+    CsvRow row;
+    reader.next(&row);
+    EXPECT_EQ(reader.separator(), separator) << text;
+  }
+  std::stringbuf in{std::string("a;b\n\"1;x\";2\n")};
+  CsvReader reader(in);
+  CsvRow row;
+  ASSERT_TRUE(reader.next(&row));
+  ASSERT_TRUE(reader.next(&row));
+  EXPECT_EQ(row.cells, (Cells{"1;x", "2"}));
+}
+
+// A row longer than the reader's chunk, and rows across the chunks' edges, read whole.
+TEST(CsvRows, RowsAcrossChunksReadWhole) {
+  std::string long_cell(200000, 'x');
+  std::string text = "a,b\n\"" + long_cell + "\",1\n";
+  for (int i = 0; i < 20000; ++i) text += std::to_string(i) + ",\"q\"\"\"\r\n";
+  std::stringbuf in{text};
+  CsvReader reader(in);
+  CsvRow row;
+  ASSERT_TRUE(reader.next(&row));
+  ASSERT_TRUE(reader.next(&row));
+  EXPECT_EQ(row.cells, (Cells{long_cell, "1"}));
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_TRUE(reader.next(&row));
+    ASSERT_EQ(row.cells, (Cells{std::to_string(i), "q\""})) << i;
+    ASSERT_EQ(row.line, i + 3);
+  }
+  EXPECT_FALSE(reader.next(&row));
+}
+
+// A cell a spreadsheet would run as a formula gets a leading "'", which the import takes away.
+TEST(CsvRows, FormulaCellsAreGuardedBothWays) {
+  const std::pair<const char*, const char*> cases[] = {{"=SUM(A1)", "'=SUM(A1)"},
+                                                       {"+44 1632", "'+44 1632"},
+                                                       {"-Rook", "'-Rook"},
+                                                       {"@cmd", "'@cmd"},
+                                                       {"\tx", "'\tx"},
+                                                       {"\rx", "\"'\rx\""},
+                                                       {"'=x", "''=x"},
+                                                       {"'plain", "'plain"},
+                                                       {"a=b", "a=b"},
+                                                       {"", ""},
+                                                       {"'", "'"},
+                                                       {"=a,b", "\"'=a,b\""}};
+  for (auto [text, cell] : cases) {
+    EXPECT_EQ(csv_text_cell(text), cell) << text;
+    std::vector<CsvRow> rows = csv_rows(std::string(cell) + "\n");
+    std::string read = rows.empty() ? "" : rows[0].cells[0];
+    EXPECT_EQ(csv_text_unguarded(read), text) << text;
+  }
+}
+
+TEST(ShownText, ControlCharactersAreEscaped) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"plain, é €", "plain, é €"},
+      {"\x1b[2J", "\\x1b[2J"},
+      {"bell\x07\ttab\n", "bell\\x07\\x09tab\\x0a"},
+      {"\x7f", "\\x7f"},
+      {"\xc2\x9b"
+       "31m",
+       "\\xc2\\x9b31m"},           // the C1 CSI
+      {"\xff\xc3", "\\xff\\xc3"},  // bytes that begin no character
+  };
+  for (auto [text, shown] : cases) EXPECT_EQ(shown_text(text), shown) << text;
+}
+
+TEST(UnaccentedLetter, ClosestLetterWithoutTheAccent) {
+  const std::pair<char32_t, char32_t> cases[] = {
+      {U'Ł', U'L'}, {U'ł', U'l'}, {U'ő', U'o'}, {U'Ő', U'O'}, {U'Ș', U'S'},
+      {U'ž', U'z'}, {U'Ø', U'O'}, {U'ǖ', U'ü'}, {U'Ā', U'A'}, {U'ę', U'e'},
+      {U'€', 0},    {U'™', 0},    {U'中', 0},   {U'Ω', 0}};
+  for (auto [letter, plain] : cases) {
+    EXPECT_EQ(unaccented_letter(letter), plain) << static_cast<unsigned long>(letter);
+  }
+}
+
+std::string read_all(std::streambuf& in) {
+  return {std::istreambuf_iterator<char>(&in), std::istreambuf_iterator<char>()};
+}
+
+TEST(TextEncoding, SpreadsheetEncodingsReadAsUtf8) {
+  struct Case {
+    std::string bytes;
+    TextEncoding encoding;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"Ren\xE9 \x80 \x8A", TextEncoding::kCp1252, "René € Š"},
+      {"Ren\xE9 \x80", TextEncoding::kLatin1, "René \xC2\x80"},
+      {"\xEF\xBB\xBFRen\xC3\xA9", TextEncoding::kCp1252, "René"},  // the mark says UTF-8
+      {"\xEF\xBB\xBF", TextEncoding::kUtf8, ""},
+      {"a\xEF\xBB\xBF", TextEncoding::kUtf8, "a\xEF\xBB\xBF"},
+  };
+  for (const Case& c : cases) {
+    std::stringbuf raw{c.bytes};
+    Utf8Input utf8(raw, c.encoding);
+    EXPECT_EQ(read_all(utf8), c.utf8) << c.bytes;
+  }
+}
+
+// A one-letter word of the name matches a word it begins; order, case, commas and dots do not
+// matter; the name's words written together match one word.
+TEST(PgnImport, NamesAreFoundWordByWord) {
+  struct Case {
+    const char* tag;
+    const char* player;
+    bool found;
+  };
+  const Case cases[] = {
+      {"Merriman, Alex", "merriman", true},     {"Merriman, Alex", "Alex Merriman", true},
+      {"Merriman, Alex", "A. Merriman", true},  {"Merriman,Alex", "alex merriman", true},
+      {"AlexMerriman", "Alex Merriman", true},  {"Merriman, Alexandra", "Alex", false},
+      {"Merriman, A.", "Alex Merriman", false}, {"Merriman, Alex", "Merri", false},
+      {"Hollis, Frank", "merriman", false},     {"Merriman, Alex", "", false},
+      {"Merriman, Alex", "M. A.", true},        {"Alex Merriman-Jones", "Alex Merriman", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tag_names_player(c.tag, c.player), c.found) << c.tag << " / " << c.player;
 }
 
 FieldDescriptor field(const char* name, char type, int width, int decimals = 0) {
@@ -121,6 +258,168 @@ TEST(FieldValues, BothWays) {
     EXPECT_EQ(exported_value(c.field, stored), c.exported) << c.field.name << " " << c.value;
   }
   EXPECT_EQ(exported_value(grade, "  . "), "");  // no digit: blank
+}
+
+// Dates with slashes in each order; two-digit years within the window around 2027 (1947 to
+// 2046); YYYY-MM-DD in every order.
+TEST(FieldValues, DatesInEachOrder) {
+  const FieldDescriptor date = field("DATE", 'D', 8);
+  struct Case {
+    DateOrder order;
+    const char* value;
+    const char* stored;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {DateOrder::kDayFirst, "04/02/27", "20270204"},
+      {DateOrder::kDayFirst, "4/2/1990", "19900204"},
+      {DateOrder::kDayFirst, "04/02/46", "20460204"},
+      {DateOrder::kDayFirst, "04/02/47", "19470204"},
+      {DateOrder::kDayFirst, "1990-09-15", "19900915"},
+      {DateOrder::kDayFirst, "09/15/1990", nullptr},
+      {DateOrder::kDayFirst, "04/02/190", nullptr},
+      {DateOrder::kDayFirst, "004/02/1990", nullptr},
+      {DateOrder::kDayFirst, "04/02", nullptr},
+      {DateOrder::kMonthFirst, "02/04/2027", "20270204"},
+      {DateOrder::kMonthFirst, "9/15/90", "19900915"},
+      {DateOrder::kMonthFirst, "1990-09-15", "19900915"},
+      {DateOrder::kYearFirst, "2027/02/04", "20270204"},
+      {DateOrder::kYearFirst, "90/9/15", "19900915"},
+      {DateOrder::kYearFirst, "04/02/2027", nullptr},
+  };
+  for (const Case& c : cases) {
+    ValueReading reading;
+    reading.date_order = c.order;
+    reading.this_year = 2027;
+    std::string stored, problem;
+    bool taken = stored_value(date, c.value, &stored, &problem, reading);
+    EXPECT_EQ(taken, c.stored != nullptr) << c.value << ": " << problem;
+    if (taken) {
+      EXPECT_EQ(stored, c.stored) << c.value;
+    }
+  }
+  ValueReading reading;
+  reading.this_year = 2027;
+  std::string stored, problem;
+  EXPECT_FALSE(stored_value(date, "09/15/1990", &stored, &problem, reading));
+  EXPECT_EQ(problem,
+            "not a date (DD/MM/YY, DD/MM/YYYY or YYYY-MM-DD): 09/15/1990 (it is a date with "
+            "--date-order mdy)");
+}
+
+// A letter the code page lacks is written without its accent and counted; other characters it
+// lacks are still refused.
+TEST(FieldValues, LettersWithoutTheirAccents) {
+  const FieldDescriptor name = field("NAME", 'C', 15);
+  FoldedLetters folded;
+  ValueReading reading;
+  reading.folded = &folded;
+  std::string stored, problem;
+  ASSERT_TRUE(stored_value(name, "\xC5\x81ukasz \xC5\x91 \xC5\x81", &stored, &problem, reading));
+  EXPECT_EQ(stored, "Lukasz o L     ");
+  EXPECT_EQ(folded.count, 3);
+  ASSERT_EQ(folded.kinds.size(), 2u);
+  EXPECT_EQ(folded.kinds[0], std::make_pair(std::string("\xC5\x81"), std::string("L")));
+  EXPECT_FALSE(stored_value(name, "\xE2\x82\xAC", &stored, &problem, reading));
+  EXPECT_EQ(problem, "character U+20AC (\xE2\x82\xAC) is not in code page 437");
+}
+
+std::vector<FieldDescriptor> game_fields() {
+  return {field("PLAYER", 'N', 3), field("NAME", 'C', 15), field("GAME_NO", 'N', 3),
+          field("DATE", 'D', 8),   field("GRADE", 'N', 4), field("RESULT", 'N', 3, 1)};
+}
+
+std::string season_text(int rows, int changed_row = -1) {
+  std::string text = "PLAYER,NAME,DATE,GRADE,RESULT\n";
+  for (int i = 0; i < rows; ++i) {
+    text += std::to_string(1 + i % 90) + ",P" + std::to_string(1 + i % 90) + ",1990-" +
+            (i % 2 ? "09-" : "10-") + std::to_string(10 + i % 19) + "," +
+            std::to_string(100 + i % 97 + (i == changed_row ? 1 : 0)) + ",1\n";
+  }
+  return text;
+}
+
+// The sound records go to the writer in chunks; a second reading hands on only the chunks whose
+// digests match the first reading's, and stops at the first that does not.
+TEST(ImportReading, ChunksGoOnOnlyAsTheyWereChecked) {
+  std::vector<FieldDescriptor> fields = game_fields();
+  TableFacts facts;
+  facts.table = "CHESS2.DBF";
+  facts.club = true;
+  ImportSettings settings;
+  settings.this_year = 2027;
+  settings.duplicates_allowed = true;
+  int rows = static_cast<int>(kImportChunkRecords) + 5;
+  std::vector<std::uint64_t> digests;
+  std::vector<std::size_t> chunks;
+  auto read = [&](const std::string& text, bool match) {
+    chunks.clear();
+    ImportReading reading{fields,
+                          facts,
+                          settings,
+                          [](const RowProblem& p) { ADD_FAILURE() << p.what; },
+                          [&](const std::vector<std::string>& records) {
+                            chunks.push_back(records.size());
+                            return true;
+                          },
+                          &digests,
+                          match};
+    std::stringbuf in{text};
+    return read_import(in, reading);
+  };
+  ImportOutcome first = read(season_text(rows), false);
+  EXPECT_EQ(first.records, rows);
+  EXPECT_FALSE(first.stopped);
+  EXPECT_EQ(chunks, (std::vector<std::size_t>{kImportChunkRecords, 5}));
+  EXPECT_EQ(digests.size(), 2u);
+  ImportOutcome same = read(season_text(rows), true);
+  EXPECT_FALSE(same.stopped);
+  EXPECT_EQ(chunks, (std::vector<std::size_t>{kImportChunkRecords, 5}));
+  ImportOutcome changed = read(season_text(rows, rows - 2), true);
+  EXPECT_TRUE(changed.stopped);
+  EXPECT_EQ(chunks, (std::vector<std::size_t>{kImportChunkRecords}));
+  ImportOutcome longer = read(season_text(rows) + "1,P1,1991-01-01,100,1\n", true);
+  EXPECT_TRUE(longer.stopped);
+  ImportOutcome shorter = read(season_text(static_cast<int>(kImportChunkRecords)), true);
+  EXPECT_TRUE(shorter.stopped);
+}
+
+// A blank GAME_NO is the player's next (club games) or the table's next (personal games), after
+// the table's numbers and the file's own; past 999 there is none.
+TEST(ImportReading, BlankGameNumbersAreGivenTheNext) {
+  std::vector<FieldDescriptor> fields = game_fields();
+  TableFacts facts;
+  facts.table = "CHESS2.DBF";
+  facts.club = true;
+  facts.last_game_no = {{1, 997}, {2, 5}};
+  ImportSettings settings;
+  settings.this_year = 2027;
+  std::vector<std::string> problems, numbers;
+  ImportReading reading{
+      fields, facts, settings,
+      [&](const RowProblem& p) {
+        problems.push_back(std::to_string(p.line) + ": " + p.field + ": " + p.what);
+      },
+      [&](const std::vector<std::string>& records) {
+        for (const std::string& r : records) numbers.push_back(r.substr(19, 3));
+        return true;
+      }};
+  std::stringbuf in{
+      std::string("PLAYER,NAME,GAME_NO,DATE,GRADE,RESULT\n"
+                  "1,A,,1990-01-01,100,1\n2,B,,1990-01-01,100,1\n2,B,9,1990-01-02,100,1\n"
+                  "2,B,,1990-01-03,100,1\n1,A,,1990-01-04,100,1\n3,C,,1990-01-05,100,1\n"
+                  "1,A,,1990-01-06,100,1\n")};
+  read_import(in, reading);
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{"8: GAME_NO: blank, and no number is left after 999"}));
+  EXPECT_EQ(numbers, (std::vector<std::string>{})) << "nothing is handed on after a problem";
+  problems.clear();
+  std::stringbuf sound{
+      std::string("PLAYER,NAME,GAME_NO,DATE,GRADE,RESULT\n"
+                  "1,A,,1990-01-01,100,1\n2,B,,1990-01-01,100,1\n2,B,9,1990-01-02,100,1\n"
+                  "2,B,,1990-01-03,100,1\n1,A,,1990-01-04,100,1\n3,C,,1990-01-05,100,1\n")};
+  read_import(sound, reading);
+  EXPECT_EQ(problems, std::vector<std::string>{});
+  EXPECT_EQ(numbers, (std::vector<std::string>{"998", "  6", "  9", " 10", "999", "  1"}));
 }
 
 struct PgnCase {
