@@ -2,7 +2,6 @@
 
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/store/store.h"
-#include "clubbook/ui/window.h"
 
 namespace cb {
 
@@ -13,7 +12,6 @@ constexpr int kIndexSlots = 4;
 constexpr int kIndexBlocks = 50;
 constexpr int kExpressionWorkArea = 1000;
 constexpr long kMemoryReserve = 200000;
-constexpr int kWindowSlots = 5;
 
 }  // namespace
 
@@ -23,7 +21,6 @@ int club_store_start() {
 
 void club_session_start() {
   club_store_start();
-  windows_init(kWindowSlots, 0, 0);
 }
 
 std::vector<UnopenedIndex> club_unopened_indexes() {
