@@ -32,8 +32,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -49,11 +49,12 @@
 #include "bench/large_club.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_session.h"
-#include "clubbook/report/report_print.h"
-#include "clubbook/report/report_stream_sink.h"
 #include "clubbook/platform/error_report.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/report/report_file_output.h"
+#include "clubbook/report/report_frame.h"
+#include "clubbook/report/report_print.h"
 #include "clubbook/store/file_name.h"
 #include "clubbook/store/store.h"
 
@@ -317,13 +318,13 @@ void put_grade4(char* to, double value) {
 
 // The club analysis' game lines as a plain program makes them from the same files, in the
 // same order: the record numbers from CH2.NDX's leaves, the table mapped (both cache lines of
-// a record asked for four records ahead: the fastest of 4, 8 and 16 here), each line's fields copied to their columns, the date
-// turned round, "xxx" for a result in error, the movement and the running total written, the
-// lines written in 64 KB pieces. Each player's headings and totals are left out (a few
-// thousand lines of 300,000). As the report's piece runs on a club already open, the order
-// and the mapping are made once, before the runs. Not the limit the ratio is taken against,
-// which reads in record order: the least the machine needs in the report's own order, to show
-// how much of the gap is the order.
+// a record asked for four records ahead: the fastest of 4, 8 and 16 here), each line's fields
+// copied to their columns, the date turned round, "xxx" for a result in error, the movement and the
+// running total written, the lines written in 64 KB pieces. Each player's headings and totals are
+// left out (a few thousand lines of 300,000). As the report's piece runs on a club already open,
+// the order and the mapping are made once, before the runs. Not the limit the ratio is taken
+// against, which reads in record order: the least the machine needs in the report's own order, to
+// show how much of the gap is the order.
 struct PlainLines {
   RawTable t = read_table("CHESS2.DBF");
   std::vector<std::uint32_t> order = index_order("CH2.NDX");
@@ -376,12 +377,11 @@ std::size_t PlainLines::write(const std::string& output, double movement) const 
     int col;
   };
   // as the printer's game line lays them out
-  const Column columns[] = {{raw_field(t, "PLAYER"), 1}, {raw_field(t, "GAME_NO"), 12},
-                            {raw_field(t, "EVENT"), 17},  {raw_field(t, "WHITE"), 30},
-                            {raw_field(t, "BLACK"), 43},  {raw_field(t, "GRADE"), 56},
-                            {raw_field(t, "RESULT"), 62}, {raw_field(t, "MOVES"), 70},
-                            {raw_field(t, "NAME"), 75},   {raw_field(t, "NOTES"), 91},
-                            {raw_field(t, "GRADE"), 102}};
+  const Column columns[] = {
+      {raw_field(t, "PLAYER"), 1},  {raw_field(t, "GAME_NO"), 12}, {raw_field(t, "EVENT"), 17},
+      {raw_field(t, "WHITE"), 30},  {raw_field(t, "BLACK"), 43},   {raw_field(t, "GRADE"), 56},
+      {raw_field(t, "RESULT"), 62}, {raw_field(t, "MOVES"), 70},   {raw_field(t, "NAME"), 75},
+      {raw_field(t, "NOTES"), 91},  {raw_field(t, "GRADE"), 102}};
   RawField player = raw_field(t, "PLAYER");
   RawField date = raw_field(t, "DATE");
   RawField grade = raw_field(t, "GRADE");
@@ -523,14 +523,9 @@ std::size_t report_to(cb::ReportKind kind, int fd) {
   cb::ReportOverrides overrides;
   overrides.device = cb::kDevicePrinter;
   overrides.pause = 0;
-  overrides.handle = cb::kHandleStdout;
-  cb::ReportStreamSink sink(fd, false);
-  cb::ByteSink replaced = cb::handle_redirect(
-      cb::kHandleStdout, [&](const void* b, std::size_t n) { return sink.take(b, n); }, &sink);
-  cb::print_report(kind, overrides);
-  cb::handle_redirect(cb::kHandleStdout, std::move(replaced));
-  sink.finish();
-  return static_cast<std::size_t>(sink.taken());
+  cb::FileReportOutput output(fd, cb::kReportWidth, false);
+  cb::print_report_into(output, kind, overrides);
+  return static_cast<std::size_t>(output.stream_bytes());
 }
 
 std::size_t report_to_file(cb::ReportKind kind, const std::string& path) {

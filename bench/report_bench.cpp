@@ -17,8 +17,8 @@
 #include <string>
 
 #include "bench/large_club.h"
+#include "clubbook/app/report_window_output.h"
 #include "clubbook/club/chess_tables.h"
-#include "clubbook/report/report_print.h"
 #include "clubbook/platform/error_report.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"

@@ -3,9 +3,12 @@
 #
 #   platform <- expr <- store <- ui          the PC, the conversions, the dBASE store, the toolkit
 #   formats   (platform, expr)               CSV, JSON, PGN, SVG: text in and out, no store
-#   club      (formats and below)            the headless service: tables, score, grades, import
-#   report    (club and below)               the report frame and the four reports
-#   cli, app  (report and below)             the command line; the screens
+#   club      (formats, store and below)     the headless service: tables, score, grades, import
+#   report    (club and below)               the report frame and the four reports, written
+#                                            into a ReportOutput; neither club nor report
+#                                            includes ui
+#   cli, app  (report, ui and below)         the command line; the screens (the report window
+#                                            is app's ReportOutput)
 #
 # clubbook_room(TARGET ROOM USES rooms...) checks at every build that no source or header of the
 # room includes a room outside USES (the library does not build until it is mended).

@@ -1,9 +1,9 @@
 #include "clubbook/app/report_actions.h"
 
-#include "clubbook/club/chess_tables.h"
 #include "clubbook/app/entry_screens.h"
 #include "clubbook/app/main_menu.h"
-#include "clubbook/report/report_print.h"
+#include "clubbook/app/report_window_output.h"
+#include "clubbook/club/chess_tables.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/browse_records.h"
 #include "clubbook/ui/window.h"

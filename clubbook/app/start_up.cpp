@@ -1,11 +1,11 @@
 #include "clubbook/app/start_up.h"
 
 #include <string>
+
+#include "clubbook/app/main_menu.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_session.h"
 #include "clubbook/club/import_undo.h"
-
-#include "clubbook/app/main_menu.h"
 #include "clubbook/platform/platform.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/window.h"
@@ -13,6 +13,8 @@
 namespace cb {
 
 namespace {
+
+constexpr int kWindowSlots = 5;
 
 // Imports that a kill or a power cut stopped, undone before the tables open, each table's in
 // a message box until a key is pressed.
@@ -33,6 +35,7 @@ void tell_undone_imports() {
 
 void start_up() {
   club_session_start();
+  windows_init(kWindowSlots, 0, 0);  // it installs the error window as the error reporter
   // A signal that ends the program still writes the tables' headers and releases the locks.
   platform_set_terminate_handler([](int) { close_all(); });
   window_clear(-1);

@@ -38,8 +38,9 @@
 #include "clubbook/expr/convert.h"
 #include "clubbook/formats/shown_text.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/report/report_file_output.h"
+#include "clubbook/report/report_frame.h"
 #include "clubbook/report/report_print.h"
-#include "clubbook/report/report_stream_sink.h"
 #include "clubbook/store/store.h"
 
 namespace cb {
@@ -471,15 +472,10 @@ int run_report(const ReportArguments& a) {
   if (a.page_length == 0) overrides.page_breaks = false;
   overrides.device = kDevicePrinter;
   overrides.pause = 0;
-  overrides.handle = kHandleStdout;
-  ReportStreamSink sink(STDOUT_FILENO, a.utf8);
-  ByteSink replaced = handle_redirect(
-      kHandleStdout,
-      [&sink](const void* bytes, std::size_t count) { return sink.take(bytes, count); }, &sink);
-  print_report(kReportKinds.at(a.kind), overrides);
-  handle_redirect(kHandleStdout, std::move(replaced));
-  if (!sink.finish()) {
-    std::fprintf(stderr, "clubbook: standard output: %s\n", std::strerror(errno));
+  FileReportOutput output(STDOUT_FILENO, kReportWidth, a.utf8);
+  print_report_into(output, kReportKinds.at(a.kind), overrides);
+  if (!output.written()) {
+    std::fprintf(stderr, "clubbook: standard output: %s\n", std::strerror(output.error()));
     return kExitUnusable;
   }
   return kExitDone;
@@ -681,7 +677,7 @@ int run_command(const CLI::App& app, const Arguments& a) {
     std::fprintf(stderr, "clubbook: %s: %s\n", a.directory.c_str(), std::strerror(errno));
     return kExitUnusable;
   }
-  club_session_start();  // the window table installs the error window as the reporter
+  club_session_start();
   ProblemCollector problems;
   if (!undone_imports_told()) return kExitUnusable;
   if (reads_only(command, a)) store_open_for_reading_only();

@@ -2,15 +2,8 @@
 
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/store/store.h"
-#include "clubbook/ui/window.h"
 
 namespace cb {
-
-namespace {
-
-constexpr int kWindowSlots = 5;
-
-}  // namespace
 
 int club_store_start() {
   return store_init();
@@ -18,7 +11,6 @@ int club_store_start() {
 
 void club_session_start() {
   club_store_start();
-  windows_init(kWindowSlots, 0, 0);
 }
 
 std::vector<UnopenedIndex> club_unopened_indexes(const ChessTables& t) {

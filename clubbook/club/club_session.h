@@ -1,6 +1,7 @@
 // The club's files as one service that the screens, the command line, the benchmarks and the
-// tests share: the table store and the window table set up as the program runs them, then the
-// three tables with their four index files and field references (chess_tables()).
+// tests share: the table store set up as the program runs it, then the three tables with their
+// four index files and field references (chess_tables()). No window table: the screens set up
+// their own.
 #pragma once
 
 #include <string>
@@ -11,8 +12,7 @@ namespace cb {
 // A fresh table store sized as the program sizes it (StoreSizes). 0, or -1.
 int club_store_start();
 
-// club_store_start and a fresh window table. The window table installs the error window as
-// the error reporter: a caller with its own installs it after.
+// club_store_start.
 void club_session_start();
 
 // club_session_start, then the tables opened as at start-up. A file that cannot be opened has

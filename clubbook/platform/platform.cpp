@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "clubbook/platform/console.h"
 #include "clubbook/platform/printer.h"
@@ -23,13 +22,6 @@ struct PlatformState {
   TerminateHandler on_terminate;
   VideoMemory video;
   CursorState cursor;
-  // Handles whose bytes go to a sink: one or two at a time, looked up for every write.
-  struct Redirect {
-    int handle;
-    ByteSink sink;
-    ByteLender* lender;
-  };
-  std::vector<Redirect> redirected;
 };
 
 PlatformState& state() {
@@ -150,9 +142,6 @@ void platform_beep() {
 
 long handle_write(int handle, const void* bytes, std::size_t count) {
   if (count == 0) return 0;
-  for (auto& redirect : state().redirected) {
-    if (redirect.handle == handle) return redirect.sink(bytes, count);
-  }
   if (handle == kHandlePrinter) return printer_write(bytes, count);
   if (handle == kHandleStdout) {
     Backend* b = state().backend.get();
@@ -164,26 +153,6 @@ long handle_write(int handle, const void* bytes, std::size_t count) {
   }
   if (handle < 0) return -1;
   return write_fd(handle, bytes, count);
-}
-
-ByteSink handle_redirect(int handle, ByteSink sink, ByteLender* lender) {
-  auto& redirected = state().redirected;
-  ByteSink previous;
-  auto at = std::find_if(redirected.begin(), redirected.end(),
-                         [handle](const auto& entry) { return entry.handle == handle; });
-  if (at != redirected.end()) {
-    previous = std::move(at->sink);
-    redirected.erase(at);
-  }
-  if (sink) redirected.push_back({handle, std::move(sink), lender});
-  return previous;
-}
-
-ByteLender* handle_lender(int handle) {
-  for (const auto& redirect : state().redirected) {
-    if (redirect.handle == handle) return redirect.lender;
-  }
-  return nullptr;
 }
 
 std::tm platform_local_time() {

@@ -52,29 +52,6 @@ void platform_beep();
 // count written or -1.
 long handle_write(int handle, const void* bytes, std::size_t count);
 
-// A receiver of a handle's bytes in place of its usual target: the command line sends a
-// report's stream to standard output through one. Returns the count taken or -1.
-using ByteSink = std::function<long(const void* bytes, std::size_t count)>;
-// A receiver that can also lend room at the end of its own buffer: a writer puts its bytes
-// there and hands them over with took, as if it had passed them to the sink, without a copy.
-class ByteLender {
- public:
-  // Room for count bytes, or null when there is none to lend (the bytes then go to the sink).
-  virtual char* room(std::size_t count) = 0;
-  // The first count bytes of the room lent last are the handle's next bytes; returns the
-  // count taken or -1, as the sink would.
-  virtual long took(std::size_t count) = 0;
-
- protected:
-  ~ByteLender() = default;
-};
-// Sends every later write to the handle into the sink (an empty sink restores the usual
-// target); returns the sink it replaces. A lender, when given, is the same receiver's: it
-// goes with the sink, and the sink it replaces gets none back.
-ByteSink handle_redirect(int handle, ByteSink sink, ByteLender* lender = nullptr);
-// The lender of the handle's receiver, or null when the handle is not redirected to one.
-ByteLender* handle_lender(int handle);
-
 // Local date and time now.
 std::tm platform_local_time();
 // Bytes of memory the program could still take (for the free-memory figure).

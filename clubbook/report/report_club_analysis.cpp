@@ -16,31 +16,31 @@ namespace {
 constexpr int kPrinterColumn = 74;
 
 void print_column_headings(ReportState& state) {
+  ReportOutput& out = state.output;
   bool printer = state.settings.device == kDevicePrinter;
   if (state.settings.device == kDeviceScreen) {
-    report_prompt();
+    report_prompt(state);
     state.line_counter = 1;
   }
-  write_text(next_line(1),
+  write_text(out, next_line(out, 1),
              "NO  DATE   GAME    EVENT        WHITE      BLACK      GRADE RESULT MOVES");
   ++state.line_counter;
   if (printer)
-    write_text(same_line(kPrinterColumn), " PLAYER's NAME    NOTES     GRADE CALCULATION");
-  write_text(next_line(1),
+    write_text(out, same_line(out, kPrinterColumn),
+               " PLAYER's NAME    NOTES     GRADE CALCULATION");
+  write_text(out, next_line(out, 1),
              "--- ------ -NO- ------------ ------------ ------------ ---- ------ -----");
   ++state.line_counter;
   if (printer)
-    write_text(same_line(kPrinterColumn), " --------------- ----------  opp   +-  TOTAL");
+    write_text(out, same_line(out, kPrinterColumn), " --------------- ----------  opp   +-  TOTAL");
 }
 
-GameLinePieces game_line_pieces(const ReportState& state, const ClubSpans& f) {
+GameLinePieces game_line_pieces(const ReportState& state, const ClubSpans& f, FieldRef date) {
   using enum GamePieceKind;
   GameLinePieces pieces = {
-      {kField, 1, 0, f.player, {}},   {kDate, 5, 0, f.date, chess_tables().club.date},
-      {kField, -1, 1, f.game_no, {}}, {kField, -1, 2, f.event, {}},
-      {kField, -1, 1, f.white, {}},   {kField, -1, 1, f.black, {}},
-      {kField, -1, 1, f.grade, {}},   {kResult, -1, 2, f.result, {}},
-      {kField, -1, 5, f.moves, {}},
+      {kField, 1, 0, f.player, {}}, {kDate, 5, 0, f.date, date},    {kField, -1, 1, f.game_no, {}},
+      {kField, -1, 2, f.event, {}}, {kField, -1, 1, f.white, {}},   {kField, -1, 1, f.black, {}},
+      {kField, -1, 1, f.grade, {}}, {kResult, -1, 2, f.result, {}}, {kField, -1, 5, f.moves, {}},
   };
   if (state.settings.device == kDevicePrinter) {
     pieces.push_back({kField, -1, 3, f.name, {}});
@@ -50,7 +50,7 @@ GameLinePieces game_line_pieces(const ReportState& state, const ClubSpans& f) {
   return pieces;
 }
 
-void count_game(ReportState& state, GameLine& line, const ClubSpans& f) {
+void count_game(ReportState& state, ReportGameLine& line, const ClubSpans& f) {
   if (!state.first_group) {
     state.first_group = true;
     print_column_headings(state);
@@ -68,13 +68,13 @@ void count_game(ReportState& state, GameLine& line, const ClubSpans& f) {
 }  // namespace
 
 void run_club_analysis(const ReportRequest& request) {
-  ReportState state;
+  ReportState state(*request.output);
   report_start(state, request);
   print_title_block(
       state, {"CHESS CLUB ANALYSIS", "--------------------", "From Player No ", "To Player No "});
-  const ChessTables& t = chess_tables();
+  const ChessTables& t = *request.tables;
   ClubSpans spans = club_spans(t.club);
-  GameLine line(game_line_pieces(state, spans), state.settings);
+  ReportGameLine line(game_line_pieces(state, spans, t.club.date), state.settings);
   range_scan(state, {t.chess2, t.ch2, t.club.player}, [&] { count_game(state, line, spans); });
   print_totals_block(state, TotalsForm::kClosing);
   report_end(state);

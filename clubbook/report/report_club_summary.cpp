@@ -15,7 +15,11 @@ namespace cb {
 namespace {
 
 struct SummaryRun {
+  explicit SummaryRun(const ReportRequest& request)
+      : state(*request.output), club(request.tables->club) {}
+
   ReportState state;
+  const ClubFields& club;
   FieldSpan result;  // of the game counted, worked out once
   FieldSpan grade;
   // The player line last printed, kept to print it again when a page break has come between
@@ -26,15 +30,16 @@ struct SummaryRun {
 };
 
 void print_player_line(SummaryRun& run) {
-  write_text(next_line(1), run.player.c_str());
+  ReportOutput& out = run.state.output;
+  write_text(out, next_line(out, 1), run.player.c_str());
   ++run.state.line_counter;
-  write_text(same_line(5), run.name.c_str());
+  write_text(out, same_line(out, 5), run.name.c_str());
   ++run.state.line_counter;
   run.player_line_broken = false;
 }
 
 void start_player(SummaryRun& run) {
-  const ClubFields& f = chess_tables().club;
+  const ClubFields& f = run.club;
   run.player = field_chars(f.player);
   run.name = field_chars(f.name);
   print_player_line(run);
@@ -42,13 +47,14 @@ void start_player(SummaryRun& run) {
 
 void print_player_totals(SummaryRun& run) {
   if (run.player_line_broken) print_player_line(run);
+  ReportOutput& out = run.state.output;
   const ReportTallies& t = run.state.tallies;
-  write_count(same_line(21), t.games);
-  write_count(same_line(27), t.won);
-  write_count(same_line(31), t.lost);
-  write_count(same_line(36), t.drawn);
-  write_count(same_line(42), t.errors);
-  if (grade_printable(t)) write_grade(same_line(49), grade_of(t));
+  write_count(out, same_line(out, 21), t.games);
+  write_count(out, same_line(out, 27), t.won);
+  write_count(out, same_line(out, 31), t.lost);
+  write_count(out, same_line(out, 36), t.drawn);
+  write_count(out, same_line(out, 42), t.errors);
+  if (grade_printable(t)) write_grade(out, same_line(out, 49), grade_of(t));
 }
 
 void count_game(SummaryRun& run) {
@@ -66,28 +72,29 @@ void count_game(SummaryRun& run) {
 }
 
 void print_title(ReportState& state) {
+  ReportOutput& out = state.output;
   print_title_block(
       state, {"CHESS CLUB SUMMARY", "--------------------", "From Player No ", "To Player No "});
-  write_text(next_line(1), "NO  PLAYER'S  NAME  GAMES WON LOST DRAWN ERRORS GRADES");
+  write_text(out, next_line(out, 1), "NO  PLAYER'S  NAME  GAMES WON LOST DRAWN ERRORS GRADES");
   ++state.line_counter;
-  write_text(next_line(1), "--- --------------- ----- --- ---- ----- ------ ------");
+  write_text(out, next_line(out, 1), "--- --------------- ----- --- ---- ----- ------ ------");
   ++state.line_counter;
 }
 
 }  // namespace
 
 void run_club_summary(const ReportRequest& request) {
-  SummaryRun run;
+  SummaryRun run(request);
   ReportState& state = run.state;
   report_start(state, request);
   print_title(state);
-  const ChessTables& t = chess_tables();
+  const ChessTables& t = *request.tables;
   run.result = field_span(t.club.result);
   run.grade = field_span(t.club.grade);
   range_scan(state, {t.chess2, t.ch2, t.club.player}, [&run] { count_game(run); });
   print_player_totals(run);
-  write_text(lines_down(2, 1), "That was the last Player");
-  if (state.settings.device == kDeviceScreen) report_prompt();
+  write_text(state.output, lines_down(state.output, 2, 1), "That was the last Player");
+  if (state.settings.device == kDeviceScreen) report_prompt(state);
   report_end(state);
 }
 

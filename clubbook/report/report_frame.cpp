@@ -5,27 +5,19 @@
 
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/notice.h"
-#include "clubbook/report/report_write.h"
 #include "clubbook/expr/convert.h"
 #include "clubbook/expr/expr.h"
-#include "clubbook/platform/platform.h"
-#include "clubbook/platform/printer.h"
+#include "clubbook/report/report_write.h"
 #include "clubbook/store/store.h"
-#include "clubbook/ui/window.h"
 
 namespace cb {
 
 namespace {
 
-constexpr int kWindowTop = 1;
-constexpr int kWindowLeft = 0;
-constexpr int kWindowBottom = 23;
-constexpr int kWindowRight = 120;
 constexpr int kHeadingLines = 5;
 constexpr int kTimeColumn = 25;
 constexpr int kDateFieldWidth = 10;  // the date and two blanks
 constexpr int kTimeLength = 8;
-constexpr const char* kPrompt = "Press a key to continue";
 
 std::string today_text() {
   const char* stored = expr_evaluate_text("date()");
@@ -41,12 +33,12 @@ std::string time_text() {
   return text;
 }
 
-void print_heading(const ReportSettings& s) {
-  write_text(next_line(1), kNoticeLine);
-  write_text(next_line(1), "Date & Time ");
-  write_text(same_line(window_column()), today_text().c_str());
-  write_text(same_line(kTimeColumn), time_text().c_str());
-  write_text(next_line(1), s.user_name.c_str());
+void print_heading(ReportOutput& out, const ReportSettings& s) {
+  write_text(out, next_line(out, 1), kNoticeLine);
+  write_text(out, next_line(out, 1), "Date & Time ");
+  write_text(out, same_line(out, out.column()), today_text().c_str());
+  write_text(out, same_line(out, kTimeColumn), time_text().c_str());
+  write_text(out, next_line(out, 1), s.user_name.c_str());
 }
 
 bool pausing(const ReportSettings& s) {
@@ -55,38 +47,29 @@ bool pausing(const ReportSettings& s) {
 
 }  // namespace
 
-int report_window_open() {
-  window_clear(-1);
-  return window_define(kWindowTop, kWindowLeft, kWindowBottom, kWindowRight);
-}
-
 void report_start(ReportState& state, const ReportRequest& request) {
   state.settings = request.settings;
-  state.window = request.window;
-  state.handle = request.handle;
-  window_select(state.window);
-  window_output_handle(state.handle);
-  print_heading(state.settings);
+  print_heading(state.output, state.settings);
   state.line_counter = kHeadingLines;
-  table_select(chess_tables().chess2);
+  table_select(request.tables->chess2);
 }
 
-void report_prompt() {
-  write_text(next_line(1), kPrompt);
-  read_key();
+void report_prompt(ReportState& state) {
+  write_text(state.output, next_line(state.output, 1), kReportPrompt);
+  state.output.prompt_wait();
 }
 
 bool page_check(ReportState& state) {
   const ReportSettings& s = state.settings;
   if (!s.page_breaks || state.line_counter <= s.page_length) return false;
   if (s.device == kDeviceScreen) {
-    report_prompt();
+    report_prompt(state);
     state.line_counter = 0;
     return true;
   }
   if (s.device == kDevicePrinter) {
-    if (pausing(s)) printer_pause();
-    window_form_feed();
+    if (pausing(s)) state.output.paper_pause();
+    state.output.form_feed();
     state.line_counter = 1;
     return true;
   }
@@ -95,19 +78,12 @@ bool page_check(ReportState& state) {
 
 void report_end(ReportState& state) {
   const ReportSettings& s = state.settings;
-  if (s.device == kDeviceScreen) report_prompt();
+  if (s.device == kDeviceScreen) report_prompt(state);
   if (s.device == kDevicePrinter) {
-    if (pausing(s)) printer_pause();
-    window_form_feed();
+    if (pausing(s)) state.output.paper_pause();
+    state.output.form_feed();
   }
-  // A piped printer command sees the end of the report.
-  if (state.handle == kHandlePrinter) printer_close();
-  window_deactivate(state.window);
-  window_close(state.window);
-}
-
-void printer_pause() {
-  popup_message("", {"Press a key to continue. If printing change paper!"});
+  state.output.end();
 }
 
 }  // namespace cb

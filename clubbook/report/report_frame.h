@@ -1,5 +1,5 @@
-// The frame every report runs on: the report window bound to the screen or the printer, the
-// common heading, the line counter with its page breaks, and the end of the report.
+// The frame every report runs on: the report's output, the common heading, the line counter
+// with its page breaks, and the end of the report.
 #pragma once
 
 #include "clubbook/report/report_runs.h"
@@ -7,11 +7,15 @@
 
 namespace cb {
 
-// Clears the whole screen and defines the report window (23 rows of 121 columns).
-int report_window_open();
+// The report window: rows 1 to 23, columns 0 to 120 of the screen; a printed line is as wide.
+inline constexpr int kReportWindowTop = 1;
+inline constexpr int kReportWindowLeft = 0;
+inline constexpr int kReportWindowBottom = 23;
+inline constexpr int kReportWindowRight = 120;
+inline constexpr int kReportWidth = kReportWindowRight - kReportWindowLeft + 1;
 
-// Takes the request's settings, binds the report window to the request's handle and prints
-// the heading: the notice, the date and time, the user's name. Leaves CHESS2 selected.
+// Takes the request's settings and prints the heading: the notice, the date and time, the
+// user's name. Leaves the games table of the club selected.
 void report_start(ReportState& state, const ReportRequest& request);
 
 // Called after each counted game. Breaks the page once the line counter has passed the page
@@ -20,13 +24,9 @@ void report_start(ReportState& state, const ReportRequest& request);
 bool page_check(ReportState& state);
 
 // "Press a key to continue" on the next line, then waits for a key.
-void report_prompt();
+void report_prompt(ReportState& state);
 
-// Ends the report on its device (a last prompt, or a form feed; the printer is then closed),
-// then takes the report window off the screen and frees it.
+// Ends the report on its device (a last prompt, or a form feed), then ends its output.
 void report_end(ReportState& state);
-
-// The paper-change prompt, on the screen whatever the device; waits for a key.
-void printer_pause();
 
 }  // namespace cb

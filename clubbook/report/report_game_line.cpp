@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "clubbook/expr/convert.h"
 #include "clubbook/report/report_line.h"
 #include "clubbook/report/report_write.h"
-#include "clubbook/expr/convert.h"
-#include "clubbook/ui/window.h"
 
 namespace cb {
 
@@ -93,8 +92,8 @@ bool number_shown(double value, char* out) {
 
 }  // namespace
 
-void write_game_line(const GameLinePieces& pieces, const ReportState& state, GameOutcome outcome) {
-  ReportLine line;
+void write_game_line(const GameLinePieces& pieces, ReportState& state, GameOutcome outcome) {
+  ReportLine line(state.output);
   bool first = true;
   for (const GamePiece& piece : pieces) {
     put_piece(line, piece_place(line, piece, first), piece, state, outcome);
@@ -172,9 +171,8 @@ void GameLinePlan::copy_fields() {
   for (const Copy& c : fields_) copy_small(line_ + c.col, c.from, c.width);
 }
 
-bool GameLinePlan::write(const ReportState& state, GameOutcome outcome) {
-  Window* window = window_current_record();
-  if (!usable_ || window == nullptr || end_ > window->width) return false;
+bool GameLinePlan::write(ReportState& state, GameOutcome outcome) {
+  if (!usable_ || end_ > state.output.width()) return false;
   if (checked_length_ > 0 && std::memchr(checked_, '\0', checked_length_) != nullptr) return false;
   bool error = outcome == GameOutcome::kError;
   if (error && !result_fits_error_) return false;
@@ -190,9 +188,7 @@ bool GameLinePlan::write(const ReportState& state, GameOutcome outcome) {
                                                          : kNoMovement.data();
   for (int col : movements_) std::memcpy(line_ + col, movement, kNumberShown);
   for (int col : totals_) std::memcpy(line_ + col, total, kNumberShown);
-  if (!window_write_next_line(*window, line_, end_)) {
-    window_write_text_in(*window, window->write_row + 1, 0, line_, end_);
-  }
+  state.output.next_line(line_, end_);
   return true;
 }
 

@@ -2,12 +2,12 @@
 // the movement or the running total) at a column or after a number of blanks.
 //
 // write_game_line sends the line piece by piece through a ReportLine: that is the general way,
-// right for every record and every window. GameLinePlan lays the same pieces out once per
+// right for every record and every output. GameLinePlan lays the same pieces out once per
 // report: each piece is as wide as its field, so while a record holds no NUL in the bytes the
-// line prints and the line fits the window, every piece lands at a column known in advance
-// and the line is made by copying the field bytes into one buffer. Any other line (a damaged
-// record, a result field that "xxx" does not fill, a narrow window) is left to write_game_line,
-// so its bytes are those it has always had.
+// line prints and the line fits the output's width, every piece lands at a column known in
+// advance and the line is made by copying the field bytes into one buffer. Any other line (a
+// damaged record, a result field that "xxx" does not fill, a narrow output) is left to
+// write_game_line, so its bytes are those it has always had.
 #pragma once
 
 #include <utility>
@@ -38,7 +38,7 @@ struct GamePiece {
 // The first piece is placed on the next line; each of the others on the same line.
 using GameLinePieces = std::vector<GamePiece>;
 
-void write_game_line(const GameLinePieces& pieces, const ReportState& state, GameOutcome outcome);
+void write_game_line(const GameLinePieces& pieces, ReportState& state, GameOutcome outcome);
 
 class GameLinePlan {
  public:
@@ -46,7 +46,7 @@ class GameLinePlan {
 
   // Writes the line and returns true when the plan holds for the current record; false writes
   // nothing.
-  bool write(const ReportState& state, GameOutcome outcome);
+  bool write(ReportState& state, GameOutcome outcome);
 
  private:
   struct Copy {
@@ -79,11 +79,11 @@ class GameLinePlan {
 };
 
 // A report's game line: written by its plan where the plan holds, else piece by piece.
-class GameLine {
+class ReportGameLine {
  public:
-  GameLine(GameLinePieces pieces, const ReportSettings& settings)
+  ReportGameLine(GameLinePieces pieces, const ReportSettings& settings)
       : pieces_(std::move(pieces)), plan_(pieces_, settings) {}
-  void write(const ReportState& state, GameOutcome outcome) {
+  void write(ReportState& state, GameOutcome outcome) {
     if (!plan_.write(state, outcome)) write_game_line(pieces_, state, outcome);
   }
 

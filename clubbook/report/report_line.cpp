@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "clubbook/expr/convert.h"
-#include "clubbook/ui/window.h"
 
 namespace cb {
 
@@ -11,17 +10,18 @@ namespace {
 
 // Where the pending text may start so that the blanks before the first piece go out with the
 // text, in the one write: from column 0 of a line below the print head, from the head on its
-// own line; a piece before the head starts where it stands (the window sends a form feed).
-int pending_start(ReportPlace place) {
-  if (place.row > window_row()) return 0;
-  if (place.row == window_row() && place.col >= window_column()) return window_column();
+// own line; a piece before the head starts where it stands (the output sends a form feed).
+int pending_start(const ReportOutput& out, ReportPlace place) {
+  if (place.row > out.row()) return 0;
+  if (place.row == out.row() && place.col >= out.column()) return out.column();
   return place.col;
 }
 
 }  // namespace
 
 // The room is kept blank between lines, so the gaps between pieces cost nothing.
-ReportLine::ReportLine() : width_(window_set_width(-1)), row_(window_row()), end_(window_column()) {
+ReportLine::ReportLine(ReportOutput& out)
+    : out_(out), width_(out.width()), row_(out.row()), end_(out.column()) {
   std::memset(pending_, ' ', sizeof pending_);
 }
 
@@ -30,7 +30,7 @@ void ReportLine::put_apart(ReportPlace place, std::string_view text) {
   bool fits = place.col >= 0 && place.col + length <= width_;
   bool continues = start_ >= 0 && place.row == row_ && place.col >= end_;
   if (fits && (start_ < 0 || continues)) {
-    int start = start_ < 0 ? pending_start(place) : start_;
+    int start = start_ < 0 ? pending_start(out_, place) : start_;
     if (place.col - start + length <= kPendingRoom) {
       start_ = start;
       if (length > 0) std::memcpy(pending_ + place.col - start_, text.data(), text.size());
@@ -41,9 +41,9 @@ void ReportLine::put_apart(ReportPlace place, std::string_view text) {
     }
   }
   write();
-  window_write_text(place.row, place.col, text.data(), length);
-  row_ = window_row();
-  end_ = window_column();
+  out_.text(place.row, place.col, text.data(), length);
+  row_ = out_.row();
+  end_ = out_.column();
 }
 
 void ReportLine::field(ReportPlace place, FieldRef field) {
@@ -70,7 +70,7 @@ void ReportLine::grade(ReportPlace place, double value) {
 
 void ReportLine::write() {
   if (start_ < 0) return;
-  window_write_text(row_, start_, pending_, pending_length_);
+  out_.text(row_, start_, pending_, pending_length_);
   std::memset(pending_, ' ', static_cast<std::size_t>(pending_length_));
   pending_length_ = 0;
   start_ = -1;

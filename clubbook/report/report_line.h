@@ -1,14 +1,15 @@
-// One printed line built from its pieces and sent with a single window write, so that a game
-// line costs one write to the device rather than one for every column and every gap. The bytes
+// One printed line built from its pieces and sent with a single write to the report's output,
+// so that a game line costs one write rather than one for every column and every gap. The bytes
 // are those that writing the pieces one by one would send: a gap becomes blanks, and a piece
-// that lies before the end of the line or would pass the window's right edge is written on its
-// own, where the window puts it. The pending text lives in the line itself, so building a line
+// that lies before the end of the line or would pass the output's right edge is written on its
+// own, where the output puts it. The pending text lives in the line itself, so building a line
 // allocates nothing; a line longer than that room goes out in more than one write.
 #pragma once
 
 #include <cstring>
 #include <string_view>
 
+#include "clubbook/report/report_output.h"
 #include "clubbook/report/report_write.h"
 #include "clubbook/store/store.h"
 
@@ -16,13 +17,13 @@ namespace cb {
 
 class ReportLine {
  public:
-  ReportLine();  // at the current window's write position
+  explicit ReportLine(ReportOutput& out);  // at the output's print head
 
   ReportPlace next_line(int col) const { return {row_ + 1, col}; }
   ReportPlace same_line(int col) const { return {row_, col}; }
   ReportPlace after_blanks(int blanks) const { return {row_, end_ + blanks}; }
 
-  // Inline for the piece that continues a pending line within the window and the room, as
+  // Inline for the piece that continues a pending line within the width and the room, as
   // nearly every piece of a report line does; put_apart takes the others.
   void put(ReportPlace place, std::string_view text) {
     int length = static_cast<int>(text.size());
@@ -43,8 +44,8 @@ class ReportLine {
   void game_date(ReportPlace place, FieldRef date, FieldSpan span);
   void grade(ReportPlace place, double value);
 
-  // Sends what is pending; the window's write position is then the end of the line. Nothing else
-  // may write to the window while a line is pending.
+  // Sends what is pending; the print head is then at the end of the line. Nothing else may
+  // write to the output while a line is pending.
   void write();
 
  private:
@@ -52,7 +53,8 @@ class ReportLine {
 
   void put_apart(ReportPlace place, std::string_view text);
 
-  int width_;       // of the report window
+  ReportOutput& out_;
+  int width_;       // of the output
   int row_;         // of the line's end
   int end_;         // column where the line ends
   int start_ = -1;  // column of the first pending piece; -1 with nothing pending

@@ -16,26 +16,24 @@ namespace {
 constexpr int kPrinterColumn = 73;
 
 void print_column_headings(ReportState& state) {
+  ReportOutput& out = state.output;
   bool printer = state.settings.device == kDevicePrinter;
-  write_text(next_line(1), "DATE   GAME    EVENT        WHITE      BLACK       GRADE RESULT MOVES");
+  write_text(out, next_line(out, 1),
+             "DATE   GAME    EVENT        WHITE      BLACK       GRADE RESULT MOVES");
   ++state.line_counter;
-  if (printer) write_text(same_line(kPrinterColumn), "NOTES     GRADE CALCULATION");
-  write_text(next_line(1), "------ -NO- ------------ ------------ ------------  ---- ------ -----");
+  if (printer) write_text(out, same_line(out, kPrinterColumn), "NOTES     GRADE CALCULATION");
+  write_text(out, next_line(out, 1),
+             "------ -NO- ------------ ------------ ------------  ---- ------ -----");
   ++state.line_counter;
-  if (printer) write_text(same_line(kPrinterColumn), "---------- opp   +-    TOTAL");
+  if (printer) write_text(out, same_line(out, kPrinterColumn), "---------- opp   +-    TOTAL");
 }
 
-GameLinePieces game_line_pieces(const ReportState& state, const GameSpans& f) {
+GameLinePieces game_line_pieces(const ReportState& state, const GameSpans& f, FieldRef date) {
   using enum GamePieceKind;
   GameLinePieces pieces = {
-      {kDate, 1, 0, f.date, chess_tables().personal.date},
-      {kField, -1, 1, f.game_no, {}},
-      {kField, -1, 2, f.event, {}},
-      {kField, -1, 1, f.white, {}},
-      {kField, -1, 1, f.black, {}},
-      {kField, -1, 1, f.grade, {}},
-      {kResult, -1, 2, f.result, {}},
-      {kField, -1, 4, f.moves, {}},
+      {kDate, 1, 0, f.date, date},    {kField, -1, 1, f.game_no, {}}, {kField, -1, 2, f.event, {}},
+      {kField, -1, 1, f.white, {}},   {kField, -1, 1, f.black, {}},   {kField, -1, 1, f.grade, {}},
+      {kResult, -1, 2, f.result, {}}, {kField, -1, 4, f.moves, {}},
   };
   if (state.settings.device == kDevicePrinter) {
     pieces.push_back({kField, -1, 6, f.notes, {}});
@@ -44,7 +42,7 @@ GameLinePieces game_line_pieces(const ReportState& state, const GameSpans& f) {
   return pieces;
 }
 
-void count_game(ReportState& state, GameLine& line, const GameSpans& f) {
+void count_game(ReportState& state, ReportGameLine& line, const GameSpans& f) {
   GameOutcome outcome = tally_game(state, f.result, f.grade);
   ++state.line_counter;
   line.write(state, outcome);
@@ -54,16 +52,16 @@ void count_game(ReportState& state, GameLine& line, const GameSpans& f) {
 }  // namespace
 
 void run_personal_analysis(const ReportRequest& request) {
-  ReportState state;
+  ReportState state(*request.output);
   report_start(state, request);
   print_title_block(state, {"PERSONAL CHESS GRADER ANALYSIS", "-------------------------------",
                             "From Game No ", "To Game No "});
-  const ChessTables& t = chess_tables();
+  const ChessTables& t = *request.tables;
   ScanOrder order = {t.chess3, t.ch4, t.personal.game_no};
   range_scan_position(order, state.settings);
   print_column_headings(state);
   GameSpans spans = game_spans(t.personal);
-  GameLine line(game_line_pieces(state, spans), state.settings);
+  ReportGameLine line(game_line_pieces(state, spans, t.personal.date), state.settings);
   range_scan_walk(state, order, [&] { count_game(state, line, spans); });
   print_totals_block(state, TotalsForm::kClosing);
   report_end(state);

@@ -14,16 +14,18 @@ namespace {
 constexpr int kValueColumn = 35;
 
 void label_line(ReportState& state, const char* label) {
-  write_text(next_line(1), label);
+  write_text(state.output, next_line(state.output, 1), label);
   ++state.line_counter;
 }
 
 void count_line(ReportState& state, const char* label, double value) {
+  ReportOutput& out = state.output;
   label_line(state, label);
-  write_count(same_line(kValueColumn), value);
+  write_count(out, same_line(out, kValueColumn), value);
 }
 
 void print_totals(ReportState& state) {
+  ReportOutput& out = state.output;
   const ReportTallies& t = state.tallies;
   label_line(state, "-----------");
   count_line(state, "Total Games ", t.games);
@@ -32,21 +34,21 @@ void print_totals(ReportState& state) {
   count_line(state, "Total Games Drawn", t.drawn);
   count_line(state, "Total Errors in inputing", t.errors);
   label_line(state, "Gradings Total ");
-  write_total(same_line(kValueColumn), t.gradings_total);
+  write_total(out, same_line(out, kValueColumn), t.gradings_total);
   count_line(state, "Divided by No of games ", t.games);
   label_line(state, "Players's Grade is ");
-  if (grade_printable(t)) write_grade(same_line(kValueColumn), grade_of(t));
+  if (grade_printable(t)) write_grade(out, same_line(out, kValueColumn), grade_of(t));
   label_line(state, "-----------");
 }
 
 }  // namespace
 
 void run_personal_summary(const ReportRequest& request) {
-  ReportState state;
+  ReportState state(*request.output);
   report_start(state, request);
   print_title_block(state, {"PERSONAL CHESS GRADER SUMMARY", "-------------------------------",
                             "From Game No ", "To Game No "});
-  const ChessTables& t = chess_tables();
+  const ChessTables& t = *request.tables;
   FieldSpan result = field_span(t.personal.result);
   FieldSpan grade = field_span(t.personal.grade);
   range_scan(state, {t.chess3, t.ch4, t.personal.game_no}, [&] {
@@ -55,7 +57,7 @@ void run_personal_summary(const ReportRequest& request) {
   });
   print_totals(state);
   if (state.settings.device == kDeviceScreen) {
-    report_prompt();
+    report_prompt(state);
     state.line_counter = 1;
   }
   report_end(state);

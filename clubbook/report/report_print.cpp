@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "clubbook/club/chess_tables.h"
-#include "clubbook/report/report_frame.h"
 #include "clubbook/platform/platform.h"
 #include "clubbook/store/store.h"
 
@@ -43,11 +42,8 @@ int report_device_handle(std::int16_t device) {
   return device == kDevicePrinter ? kHandlePrinter : kHandleStdout;
 }
 
-void print_report(ReportKind kind, const ReportOverrides& overrides) {
-  ReportRequest request;
-  request.window = report_window_open();
-  ReportSettings& s = request.settings;
-  s = read_report_settings();
+ReportSettings report_settings(const ReportOverrides& overrides) {
+  ReportSettings s = read_report_settings();
   override_with(s.range_start, overrides.range_start);
   override_with(s.range_end, overrides.range_end);
   override_with(s.page_length, overrides.page_length);
@@ -55,8 +51,11 @@ void print_report(ReportKind kind, const ReportOverrides& overrides) {
   override_with(s.pause, overrides.pause);
   override_with(s.device, overrides.device);
   override_with(s.movement, overrides.movement);
-  request.handle = overrides.handle.value_or(report_device_handle(s.device));
-  run_report(kind, request);
+  return s;
+}
+
+void print_report_into(ReportOutput& output, ReportKind kind, const ReportOverrides& overrides) {
+  run_report(kind, {report_settings(overrides), &output, &chess_tables()});
 }
 
 }  // namespace cb

@@ -1,12 +1,11 @@
-// Printing a report as the program does after the options review: the report window, the
-// settings of the options record, then the report on the handle of its device. The command
-// line puts its own values in place of some settings and its own handle in place of the
-// device's.
+// The settings a report prints with: those of the options record, where the command line may
+// put values of its own in place of some of them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "clubbook/report/report_output.h"
 #include "clubbook/report/report_runs.h"
 
 namespace cb {
@@ -19,16 +18,20 @@ struct ReportOverrides {
   std::optional<std::int16_t> pause;
   std::optional<std::int16_t> device;
   std::optional<std::int16_t> movement;
-  std::optional<int> handle;  // else the device's: the printer for device 1, else handle 1
 };
 
 // The options record's settings (the first record with OPTION 1 in CH1 order); with no such
 // record every setting reads as 0 and the name as blanks.
 ReportSettings read_report_settings();
 
+// read_report_settings with the overrides in place of what they name.
+ReportSettings report_settings(const ReportOverrides& overrides);
+
 // The handle a device prints on: 4 (the printer) for device 1, else 1.
 int report_device_handle(std::int16_t device);
 
-void print_report(ReportKind kind, const ReportOverrides& overrides = {});
+// The report into the output, with the settings of the options record and the overrides, over
+// the club's open tables.
+void print_report_into(ReportOutput& output, ReportKind kind, const ReportOverrides& overrides);
 
 }  // namespace cb

@@ -1,8 +1,10 @@
 // The four grading reports from their heading to the end on their device, without the options
 // review that the menu actions show first. What they print with is passed in: the settings,
-// the handle that receives the stream and the report window that carries it.
+// the output they write into and the club's tables they read.
 #pragma once
 
+#include "clubbook/club/chess_tables.h"
+#include "clubbook/report/report_output.h"
 #include "clubbook/report/report_state.h"
 
 namespace cb {
@@ -11,8 +13,8 @@ enum class ReportKind { kClubAnalysis, kClubSummary, kPersonalAnalysis, kPersona
 
 struct ReportRequest {
   ReportSettings settings;
-  int handle = -1;  // the DOS handle of the stream: 1 (the screen, or standard output) or 4
-  int window = -1;  // from report_window_open
+  ReportOutput* output = nullptr;
+  const ChessTables* tables = nullptr;  // open, their fields found
 };
 
 void run_club_analysis(const ReportRequest& request);

@@ -1,5 +1,5 @@
-// What one report run holds: the settings read from the options record, the line counter,
-// the tallies of the games scored so far, and the keys of the scan.
+// What one report run holds: where it writes, the settings read from the options record, the
+// line counter, the tallies of the games scored so far, and the keys of the scan.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "clubbook/club/game_score.h"
 #include "clubbook/report/report_number_memo.h"
+#include "clubbook/report/report_output.h"
 
 namespace cb {
 
@@ -29,14 +30,15 @@ struct ReportSettings {
 using ReportTallies = GradeTallies;
 
 struct ReportState {
+  explicit ReportState(ReportOutput& output) : output(output) {}
+
+  ReportOutput& output;
   ReportSettings settings;
   std::int16_t line_counter = 0;
   ReportTallies tallies;
   std::int16_t current_key = 0;
   std::int16_t previous_key = 0;
   bool first_group = false;  // the first counted game has been met
-  int window = -1;           // the report window
-  int handle = -1;           // the DOS handle that receives the stream
   NumberMemo numbers;        // the results and grades read so far
 };
 

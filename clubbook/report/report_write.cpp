@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "clubbook/expr/convert.h"
-#include "clubbook/ui/window.h"
 
 namespace cb {
 
@@ -18,24 +17,24 @@ constexpr double kSmallWholeLimit = 1e9;
 
 }  // namespace
 
-ReportPlace next_line(int col) {
-  return lines_down(1, col);
+ReportPlace next_line(const ReportOutput& out, int col) {
+  return lines_down(out, 1, col);
 }
 
-ReportPlace lines_down(int count, int col) {
-  return {window_row() + count, col};
+ReportPlace lines_down(const ReportOutput& out, int count, int col) {
+  return {out.row() + count, col};
 }
 
-ReportPlace same_line(int col) {
-  return {window_row(), col};
+ReportPlace same_line(const ReportOutput& out, int col) {
+  return {out.row(), col};
 }
 
-ReportPlace after_blanks(int blanks) {
-  return {window_row(), window_column() + blanks};
+ReportPlace after_blanks(const ReportOutput& out, int blanks) {
+  return {out.row(), out.column() + blanks};
 }
 
-void write_text(ReportPlace place, const char* text) {
-  window_write_string(place.row, place.col, text);
+void write_text(ReportOutput& out, ReportPlace place, const char* text) {
+  out.text(place.row, place.col, text, text ? static_cast<int>(std::strlen(text)) : 0);
 }
 
 std::string_view game_date_chars(FieldRef date) {
@@ -74,30 +73,28 @@ bool small_grade_chars(double value, char* out) {
   return true;
 }
 
-void write_field(ReportPlace place, FieldRef field) {
-  std::string_view text = field_chars(field);
-  window_write_text(place.row, place.col, text.data(), static_cast<int>(text.size()));
+void write_integer(ReportOutput& out, ReportPlace place, std::int16_t value) {
+  char text[kIntegerWidth];
+  long_to_text(value, text, kIntegerWidth);
+  out.text(place.row, place.col, text, kIntegerWidth);
 }
 
-void write_game_date(ReportPlace place, FieldRef date) {
-  std::string_view text = game_date_chars(date);
-  window_write_text(place.row, place.col, text.data(), static_cast<int>(text.size()));
+// The number in the grade format of the width, no decimals.
+void write_number(ReportOutput& out, ReportPlace place, double value, int width) {
+  const char* text = double_to_text(value, width, 0);
+  out.text(place.row, place.col, text, static_cast<int>(strnlen(text, width)));
 }
 
-void write_integer(ReportPlace place, std::int16_t value) {
-  window_write_int(place.row, place.col, value, kIntegerWidth);
+void write_count(ReportOutput& out, ReportPlace place, double value) {
+  write_number(out, place, value, kCountWidth);
 }
 
-void write_count(ReportPlace place, double value) {
-  window_write_double(place.row, place.col, value, kCountWidth, 0);
+void write_grade(ReportOutput& out, ReportPlace place, double value) {
+  write_number(out, place, value, kGradeWidth);
 }
 
-void write_grade(ReportPlace place, double value) {
-  window_write_double(place.row, place.col, value, kGradeWidth, 0);
-}
-
-void write_total(ReportPlace place, double value) {
-  window_write_double(place.row, place.col, value, kTotalWidth, 0);
+void write_total(ReportOutput& out, ReportPlace place, double value) {
+  write_number(out, place, value, kTotalWidth);
 }
 
 }  // namespace cb

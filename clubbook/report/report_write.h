@@ -1,6 +1,6 @@
-// Writes of report lines into the current window. A place is on the next line or on the same
+// Writes of report lines into a report's output. A place is on the next line or on the same
 // line at a column counted from 0, or after a number of blanks from where the last write
-// ended; in output-handle mode each write becomes part of the printed stream.
+// ended.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "clubbook/club/field_text.h"
+#include "clubbook/report/report_output.h"
 #include "clubbook/store/store.h"
 
 namespace cb {
@@ -17,10 +18,10 @@ struct ReportPlace {
   int col = 0;
 };
 
-ReportPlace next_line(int col);
-ReportPlace lines_down(int count, int col);
-ReportPlace same_line(int col);
-ReportPlace after_blanks(int blanks);
+ReportPlace next_line(const ReportOutput& out, int col);
+ReportPlace lines_down(const ReportOutput& out, int count, int col);
+ReportPlace same_line(const ReportOutput& out, int col);
+ReportPlace after_blanks(const ReportOutput& out, int blanks);
 
 // The texts the writes below send: the field's stored characters in its full width (a NUL in a
 // damaged record ends them), a stored date as DDMMYY, a double in grade format. The views are
@@ -33,14 +34,10 @@ std::string_view grade_chars(double value);
 // false for any other value.
 bool small_grade_chars(double value, char* out);
 
-void write_text(ReportPlace place, const char* text);
-// The field's stored characters in its full width.
-void write_field(ReportPlace place, FieldRef field);
-// The stored date shown as DDMMYY (6 characters).
-void write_game_date(ReportPlace place, FieldRef date);
-void write_integer(ReportPlace place, std::int16_t value);  // width 3
-void write_count(ReportPlace place, double value);          // width 3, no decimals
-void write_grade(ReportPlace place, double value);          // width 4, no decimals
-void write_total(ReportPlace place, double value);          // width 5, no decimals
+void write_text(ReportOutput& out, ReportPlace place, const char* text);
+void write_integer(ReportOutput& out, ReportPlace place, std::int16_t value);  // width 3
+void write_count(ReportOutput& out, ReportPlace place, double value);  // width 3, no decimals
+void write_grade(ReportOutput& out, ReportPlace place, double value);  // width 4, no decimals
+void write_total(ReportOutput& out, ReportPlace place, double value);  // width 5, no decimals
 
 }  // namespace cb

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "clubbook/app/report_window_output.h"
 #include "clubbook/club/chess_files.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_session.h"
@@ -83,14 +84,24 @@ bool digits_at(const std::string& s, std::size_t at, const char* shape) {
 
 }  // namespace
 
-HeadlessBackend& start_report_window(int width) {
-  auto& b =
-      static_cast<HeadlessBackend&>(session_start_fresh(std::make_unique<HeadlessBackend>(false)));
-  windows_init(5, 0, 0);
-  window_define(1, 0, 23, 120);
-  window_set_width(width);
-  window_output_handle(1);
-  return b;
+ScratchReportOutput::ScratchReportOutput(int width)
+    : file_(std::tmpfile()), out_(file_ ? fileno(file_) : -1, width, false) {}
+
+ScratchReportOutput::~ScratchReportOutput() {
+  if (file_) std::fclose(file_);
+}
+
+std::string ScratchReportOutput::bytes_and_head() {
+  out_.end();
+  std::string bytes;
+  if (file_) {
+    std::rewind(file_);
+    char piece[4096];
+    for (std::size_t n; (n = std::fread(piece, 1, sizeof piece, file_)) > 0;)
+      bytes.append(piece, n);
+  }
+  EXPECT_TRUE(file_ && out_.written());
+  return bytes + "@" + std::to_string(out_.row()) + "," + std::to_string(out_.column());
 }
 
 std::string report_test_file(const std::string& name) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/video_memory.h"
+#include "clubbook/report/report_file_output.h"
 #include "clubbook/testing/core_test_support.h"
 
 namespace cb::test {
@@ -81,9 +83,21 @@ class ReportTest : public ::testing::Test {
   ReportBackend* backend_ = nullptr;
 };
 
-// A fresh session (session_start_fresh) and a report window of the width whose writes go to
-// standard output, collected in the backend's stdout_bytes.
-HeadlessBackend& start_report_window(int width);
+// A report output of the width into a scratch file of its own; bytes() ends the output and
+// reads the file back, with "@row,col" of the print head after it.
+class ScratchReportOutput {
+ public:
+  explicit ScratchReportOutput(int width);
+  ~ScratchReportOutput();
+  ScratchReportOutput(const ScratchReportOutput&) = delete;
+  ScratchReportOutput& operator=(const ScratchReportOutput&) = delete;
+  FileReportOutput& out() { return out_; }
+  std::string bytes_and_head();
+
+ private:
+  std::FILE* file_;
+  FileReportOutput out_;
+};
 
 // Replaces the notice line, the date and the time of each heading with {NOTICE}, DD/MM/YY and
 // HH:MM:SS after checking their shape; a heading of another shape is left as it is.

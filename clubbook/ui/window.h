@@ -3,7 +3,7 @@
 // lies beneath them (the background). Windows live in the window table and are named by their
 // index there; exactly one window is current and receives every write and setting. A window
 // in output-handle mode turns the same writes into a byte stream on a DOS handle (the printer
-// or standard output).
+// or standard output) through the HandleStream it owns.
 //
 // Rows and columns passed to the window operations are relative to the current window's
 // interior unless an operation speaks of screen coordinates. An attribute is a PC text
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "clubbook/platform/handle_stream.h"
 #include "clubbook/platform/keys.h"
 
 namespace cb {
@@ -81,6 +82,8 @@ struct Window {
   int exit_key2 = key::kCtrlC;
   int exit_range_low = 0;
   int exit_range_high = 0;
+  // Output-handle mode: the stream the writes become, its head kept at the write position.
+  HandleStream stream{1};
 };
 
 // --- The window table ---------------------------------------------------------------------
@@ -130,13 +133,6 @@ int window_output_handle(int handle);  // below -1 only asks; returns the previo
 
 void window_clear(int row);
 void window_write_text(int row, int col, const char* text, int length);
-// The same with the current window's record (window_current_record) already at hand.
-void window_write_text_in(Window& current, int row, int col, const char* text, int length);
-// window_write_text_in(current, its write row + 1, 0, text, length) for a window in
-// output-handle mode whose handle's receiver lends room, when the text fits the window's
-// width: the line break and the text go straight into that room. False, and nothing sent,
-// for any other window or text.
-bool window_write_next_line(Window& current, const char* text, int length);
 void window_write_string(int row, int col, const char* text);
 void window_write_attribute(int row, int col, const char* text, int length, int attribute);
 void window_repeat_char(int row, int col, char character, int count);

@@ -32,12 +32,10 @@ bool writable(const Window* w) {
 }  // namespace
 
 void window_write_text(int row, int col, const char* text, int length) {
-  Window* w = window_current_record();
-  if (writable(w)) window_write_text_in(*w, row, col, text, length);
-}
-
-void window_write_text_in(Window& w, int row, int col, const char* text, int length) {
-  if (!writable(&w)) return;
+  Window* current = window_current_record();
+  if (!writable(current)) return;
+  Window& w = *current;
+  if (w.output_handle >= 0) return handle_output_text(w, row, col, text, length);
   row = std::max(row, 0);
   col = std::max(col, 0);
   carry_columns(w, row, col);
@@ -45,45 +43,21 @@ void window_write_text_in(Window& w, int row, int col, const char* text, int len
     window_move_to(row, col);
     return;
   }
-  bool screen = w.output_handle < 0;
   while (length > 0) {
     int piece = std::min(length, w.width - col);
-    if (screen) {
-      if (row >= w.height) row %= w.height;
-      screen_write_cells(w.top + row, w.left + col, text, piece, w.text_attribute);
-    } else {
-      handle_output_text(w, row, col, text, piece);
-    }
+    if (row >= w.height) row %= w.height;
+    screen_write_cells(w.top + row, w.left + col, text, piece, w.text_attribute);
     col += piece;
     text += piece;
     length -= piece;
     if (col >= w.width) {
       row += 1;
-      if (screen && row >= w.height) row %= w.height;
+      if (row >= w.height) row %= w.height;
       col = 0;
     }
   }
   w.write_row = row;
   w.write_col = col;
-}
-
-bool window_write_next_line(Window& current, const char* text, int length) {
-  Window& w = current;
-  if (w.output_handle < 0 || length <= 0 || length > w.width || !writable(&w) || w.write_row < -1) {
-    return false;
-  }
-  ByteLender* lender = handle_lender(w.output_handle);
-  char* room = lender != nullptr ? lender->room(static_cast<std::size_t>(length) + 2) : nullptr;
-  if (room == nullptr) return false;
-  room[0] = '\r';
-  room[1] = '\n';
-  std::memcpy(room + 2, text, static_cast<std::size_t>(length));
-  lender->took(static_cast<std::size_t>(length) + 2);
-  // the position window_write_text leaves: a text that ends at the edge moves on a row
-  bool at_edge = length == w.width;
-  w.write_row += at_edge ? 2 : 1;
-  w.write_col = at_edge ? 0 : length;
-  return true;
 }
 
 void window_write_string(int row, int col, const char* text) {

@@ -2,15 +2,22 @@
 // the interactive program prints to its print file (the menu action with its options review,
 // on the headless screen), then the real binary prints the same report to standard output, the
 // options record holding other settings where the command's flags override them.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
-#include "clubbook/club/chess_tables.h"
 #include "clubbook/app/report_actions.h"
+#include "clubbook/cli/command_line.h"
 #include "clubbook/cli/tests/command_test_support.h"
-#include "clubbook/testing/report_test_support.h"
+#include "clubbook/club/chess_tables.h"
 #include "clubbook/platform/cp437.h"
 #include "clubbook/store/store.h"
+#include "clubbook/testing/report_test_support.h"
+#include "clubbook/ui/window.h"
 
 namespace cb::test {
 namespace {
@@ -196,6 +203,74 @@ TEST_F(CommandReportTest, Utf8GivesTheSameTextWithLineFeeds) {
   EXPECT_EQ(run.out.find('\r'), std::string::npos);
   EXPECT_NE(run.out.find('\f'), std::string::npos);
   EXPECT_EQ(masked_heading(with_crlf(run.out)), masked_heading(with_crlf(as_utf8_text(printed))));
+}
+
+// A command run in this process, its standard output into the file named (a scratch file,
+// or /dev/full), its standard error collected.
+struct InProcessRun {
+  int exit_code;
+  std::string err;
+};
+
+InProcessRun run_in_process(std::vector<std::string> arguments, const char* out_path) {
+  arguments.insert(arguments.begin(), "clubbook");
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  int out = open(out_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err = open("COMMAND.ERR", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int saved_out = dup(STDOUT_FILENO), saved_err = dup(STDERR_FILENO);
+  dup2(out, STDOUT_FILENO);
+  dup2(err, STDERR_FILENO);
+  int code = command_line_main(static_cast<int>(argv.size()), argv.data());
+  std::cout.flush();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(saved_out, STDOUT_FILENO);
+  dup2(saved_err, STDERR_FILENO);
+  for (int fd : {out, err, saved_out, saved_err}) close(fd);
+  return {code, read_whole_file("COMMAND.ERR")};
+}
+
+// The reports, the grading list, the check, the export, the chart, the ratings and the web
+// pages need no screen: none of them starts a window table.
+TEST_F(CommandReportTest, CommandsStartNoWindowTable) {
+  table_select(chess_tables().chess1);
+  append_values(option_values(kPrinter));
+  ASSERT_EQ(close_all(), 0);
+  windows_reset();
+  const std::vector<std::vector<std::string>> commands = {{"report", "club-analysis"},
+                                                          {"report", "personal-summary", "--utf8"},
+                                                          {"grades"},
+                                                          {"grades", "--format", "json"},
+                                                          {"check"},
+                                                          {"export", "club"},
+                                                          {"chart", "--player", "2"},
+                                                          {"ratings"},
+                                                          {"publish", "SITE"}};
+  for (const auto& arguments : commands) {
+    InProcessRun run = run_in_process(arguments, "COMMAND.OUT");
+    EXPECT_EQ(run.exit_code, 0) << arguments[0] << ": " << run.err;
+    EXPECT_EQ(window_current(), -1) << arguments[0];
+    EXPECT_EQ(window_record(0), nullptr) << arguments[0];
+  }
+}
+
+// A standard output that takes no byte is named with the reason the file gave.
+TEST_F(CommandReportTest, AStandardOutputThatCannotBeWrittenIsReported) {
+  table_select(chess_tables().chess1);
+  append_values(option_values(kPrinter));
+  ASSERT_EQ(close_all(), 0);
+  for (const char* kind : {"club-analysis", "club-summary"}) {
+    for (const char* utf8 : {"", "--utf8"}) {
+      std::vector<std::string> arguments = {"report", kind};
+      if (*utf8) arguments.push_back(utf8);
+      InProcessRun run = run_in_process(arguments, "/dev/full");
+      EXPECT_EQ(run.exit_code, 1) << kind << utf8;
+      EXPECT_EQ(run.err, "clubbook: standard output: No space left on device\n") << kind << utf8;
+    }
+  }
 }
 
 }  // namespace

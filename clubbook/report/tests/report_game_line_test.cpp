@@ -1,6 +1,6 @@
 // A game line made by its plan sends the bytes that writing its pieces one by one sends, and
-// leaves the window's write position where they leave it; the records the plan cannot take
-// (NULs, "xxx" in a wider result, a window too narrow) go the general way.
+// leaves the print head where they leave it; the records the plan cannot take
+// (NULs, "xxx" in a wider result, an output too narrow) go the general way.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "clubbook/platform/headless_backend.h"
+#include "clubbook/platform/platform.h"
 #include "clubbook/report/report_game_line.h"
 #include "clubbook/report/report_write.h"
 #include "clubbook/testing/report_test_support.h"
-#include "clubbook/platform/headless_backend.h"
-#include "clubbook/platform/platform.h"
-#include "clubbook/ui/window.h"
 
 namespace cb::test {
 namespace {
@@ -127,9 +126,9 @@ struct Stream {
 // stream ends with the write position.
 Stream run_lines(const std::vector<std::string>& records, Record& r, const GameLinePieces& pieces,
                  std::int16_t movement, int width, bool with_plan) {
-  HeadlessBackend& b = start_report_window(width);
-  window_move_to(2, 7);
-  ReportState state;
+  ScratchReportOutput scratch(width);
+  scratch.out().text(2, 7, nullptr, 0);
+  ReportState state(scratch.out());
   state.settings.movement = movement;
   GameLinePlan plan(pieces, state.settings);
   Stream out;
@@ -142,8 +141,7 @@ Stream run_lines(const std::vector<std::string>& records, Record& r, const GameL
       write_game_line(pieces, state, outcome);
     }
   }
-  out.bytes =
-      b.stdout_bytes + "@" + std::to_string(window_row()) + "," + std::to_string(window_column());
+  out.bytes = scratch.bytes_and_head();
   return out;
 }
 
@@ -169,7 +167,7 @@ struct Layout {
   LineKind kind;
   bool printer;
   int width;  // 0 or below: the line's length plus this
-  bool fits;  // the line goes into the window
+  bool fits;  // the line goes into the output's width
 };
 constexpr Layout kLayouts[] = {
     {"club, printer", LineKind::kClub, true, 132, true},

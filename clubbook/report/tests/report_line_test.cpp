@@ -1,5 +1,5 @@
 // A line built with ReportLine sends the same bytes as its pieces written one by one, also when
-// a piece passes the window's right edge or lies before the end of the line.
+// a piece passes the output's right edge or lies before the end of the line.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "clubbook/report/report_line.h"
-#include "clubbook/report/report_write.h"
-#include "clubbook/testing/report_test_support.h"
 #include "clubbook/expr/convert.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"
-#include "clubbook/ui/window.h"
+#include "clubbook/report/report_line.h"
+#include "clubbook/report/report_write.h"
+#include "clubbook/testing/report_test_support.h"
 
 namespace cb::test {
 namespace {
@@ -29,33 +28,26 @@ struct LineCase {
   const char* name;
   ReportPlace head;  // where the print head stands before the line
   std::vector<Piece> pieces;
-  int width = 121;  // of the report window
+  int width = 121;  // of the output, as the report window
 };
 
-// A report window on standard output, collected; the head moved to a place.
-HeadlessBackend& start_window(ReportPlace head, int width) {
-  HeadlessBackend& b = start_report_window(width);
-  window_move_to(head.row, head.col);
-  b.stdout_bytes.clear();
-  return b;
-}
-
+// The bytes after the print head's move to where the case starts, and where the head ends.
 std::string one_by_one(const LineCase& c) {
-  HeadlessBackend& b = start_window(c.head, c.width);
-  for (const Piece& p : c.pieces) {
-    window_write_text(p.row, p.col, p.text.data(), static_cast<int>(p.text.size()));
-  }
-  return b.stdout_bytes + "@" + std::to_string(window_row()) + "," +
-         std::to_string(window_column());
+  ScratchReportOutput scratch(c.width);
+  FileReportOutput& out = scratch.out();
+  out.text(c.head.row, c.head.col, nullptr, 0);
+  for (const Piece& p : c.pieces)
+    out.text(p.row, p.col, p.text.data(), static_cast<int>(p.text.size()));
+  return scratch.bytes_and_head();
 }
 
 std::string as_one_line(const LineCase& c) {
-  HeadlessBackend& b = start_window(c.head, c.width);
-  ReportLine line;
+  ScratchReportOutput scratch(c.width);
+  scratch.out().text(c.head.row, c.head.col, nullptr, 0);
+  ReportLine line(scratch.out());
   for (const Piece& p : c.pieces) line.put({p.row, p.col}, p.text);
   line.write();
-  return b.stdout_bytes + "@" + std::to_string(window_row()) + "," +
-         std::to_string(window_column());
+  return scratch.bytes_and_head();
 }
 
 TEST(ReportLineTest, SendsTheBytesOfItsPiecesWrittenOneByOne) {
