@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     ++failures;
     return 0;
   });
-  cb::store_init(3, 4, 50, 1000, 200000);
+  cb::store_init();
 
   auto start = Clock::now();
   if (!build_games(dir, records)) return 1;

@@ -33,7 +33,7 @@ endfunction()
 # the example club where they need them.
 function(clubbook_room_tests name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE cb_test_support GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE cb_test_main)
   add_dependencies(${name} clubbook)
   if("dist" IN_LIST CLUBBOOK_DIRS)
     add_dependencies(${name} example_data)

@@ -83,7 +83,7 @@ void fuzz_record_errors() {
 
 void fuzz_start_store() {
   fuzz_record_errors();
-  if (store_init(3, 4, 50, 1000, 0) != 0) fuzz_fault("store_init failed");
+  if (store_init({.memory_reserve_bytes = 0}) != 0) fuzz_fault("store_init failed");
 }
 
 const std::vector<int>& fuzz_reported_errors() {

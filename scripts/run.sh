@@ -17,12 +17,13 @@ for arg in "$@"; do
 done
 
 scripts/deps.sh
-# A build folder that is there keeps its settings (scripts/test.sh's, say); the build
+source scripts/build_settings.sh
+# A build folder that is there keeps its settings (scripts/test.sh's are the same); the build
 # configures itself again when a CMakeLists.txt has changed.
-if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S . -B "$build_dir" -G Ninja "${build_flags[@]}"
 fi
-cmake --build build --target clubbook userguide launcher example_data
+cmake --build "$build_dir" --target clubbook userguide launcher example_data
 
 holds_tables() {
   [ -n "$(find run -maxdepth 1 -type f -iname '*.dbf' -print -quit 2>/dev/null)" ]
@@ -32,7 +33,7 @@ if [ "$fresh" = yes ]; then
 fi
 mkdir -p run
 if ! holds_tables; then
-  cp build/dist/data/* run/
+  cp "$build_dir"/dist/data/* run/
 fi
 cd run
-exec ../build/bin/clubbook
+exec "../$build_dir/bin/clubbook"

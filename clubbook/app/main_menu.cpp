@@ -1,10 +1,10 @@
 #include "clubbook/app/main_menu.h"
 
+#include "clubbook/app/entry_actions.h"
+#include "clubbook/app/report_actions.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_reindex.h"
-#include "clubbook/app/entry_actions.h"
 #include "clubbook/club/notice.h"
-#include "clubbook/app/report_actions.h"
 #include "clubbook/platform/platform.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/menu.h"
@@ -129,6 +129,11 @@ void take_off_current_window() {
   int window = window_current();
   window_deactivate(window);
   if (window != g_running_menu) window_close(window);
+}
+
+void main_menu_reset() {
+  g_background = -1;
+  g_running_menu = -1;
 }
 
 MainMenuActions main_menu_actions() {

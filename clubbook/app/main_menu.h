@@ -31,6 +31,9 @@ MainMenuActions main_menu_actions();
 // exit key that left it). Used by main_menu and by tests.
 int main_menu_run_once(const MainMenuActions& actions);
 
+// Forgets the menu's windows of an earlier window table (tests start each case from here).
+void main_menu_reset();
+
 // The action protocol: an action first takes the menu (the current window) off the screen and
 // frees it, and at its end does the same with the window it worked in.
 void take_off_current_window();

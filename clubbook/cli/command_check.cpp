@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_check.h"
 #include "clubbook/club/club_data_check.h"
 #include "clubbook/formats/csv_text.h"
@@ -117,7 +118,7 @@ class FindingsOut {
 
 int run_check(const CheckRequest& request, ProblemCollector& problems) {
   FindingsOut out(request.format);
-  for (const std::string& line : club_check()) out.add(index_finding(line));
+  for (const std::string& line : club_check(chess_tables())) out.add(index_finding(line));
   if (request.data) {
     club_data_check(today_stored(), [&out](const DataFinding& d) {
       out.add({d.file, d.record, d.problem, data_finding_line(d)});

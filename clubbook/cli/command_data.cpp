@@ -259,7 +259,7 @@ int run_chart(const ChartRequest& request) {
   query.movement = options_in_use().movement;
   query.since = request.since;
   query.until = request.until;
-  GradeChart chart = grade_chart(query);
+  GradeChart chart = grade_chart(chess_tables(), query);
   if (chart.points.empty()) {
     std::fprintf(stderr, "clubbook: player %d has no dated game%s\n", request.player,
                  request.since || request.until ? " in those dates" : "");

@@ -387,7 +387,8 @@ IndexDamage damage_of(const ProblemCollector& problems) {
   IndexDamage damage;
   for (const ReportedProblem& p : problems.problems()) {
     std::string line = problem_line(p);
-    if (names_damaged_index(p)) damage.emplace(p.texts[0], line.substr(p.texts[0].size() + 2));
+    if (names_damaged_index(p))
+      damage.emplace(p.report.texts[0], line.substr(p.report.texts[0].size() + 2));
     // A table the opening mended is said at once.
     if (names_mended_table(p)) std::fprintf(stderr, "%s\n", line.c_str());
   }
@@ -400,7 +401,7 @@ int open_club(ProblemCollector& problems, IndexDamage* damage) {
   const bool damaged_indexes_allowed = damage != nullptr;
   chess_tables_open();
   std::vector<std::string> unexplained;
-  for (const UnopenedIndex& u : club_unopened_indexes()) {
+  for (const UnopenedIndex& u : club_unopened_indexes(chess_tables())) {
     if (!problems.names(u.index))
       unexplained.push_back(u.index + ": cannot be used with " + u.table);
   }

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include "clubbook/platform/error_messages.h"
 #include "clubbook/store/dbf_table.h"
 #include "clubbook/store/store.h"
-#include "clubbook/ui/error_messages.h"
 
 namespace cb {
 
@@ -22,19 +22,15 @@ bool ends_with(const std::string& text, const char* end) {
   return text.size() > length && text.compare(text.size() - length, length, end) == 0;
 }
 
-bool names_index_file(const std::string& text) {
-  return ends_with(text, ".NDX");
-}
-
 bool names_file(const ReportedProblem& p) {
-  return !p.texts.empty() && (ends_with(p.texts[0], ".DBF") || names_index_file(p.texts[0]));
+  return p.report.subject != ErrorSubject::kNone && !p.report.texts.empty();
 }
 
 }  // namespace
 
 ProblemCollector::ProblemCollector() {
-  replaced_ = set_error_reporter([this](int number, const std::vector<std::string>& texts) {
-    problems_.push_back({number, texts, table_name()});
+  replaced_ = set_error_reporter([this](const ErrorReport& report) {
+    problems_.push_back({report, table_name()});
     return 0;
   });
 }
@@ -45,7 +41,7 @@ ProblemCollector::~ProblemCollector() {
 
 bool ProblemCollector::names(const std::string& file) const {
   return std::any_of(problems_.begin(), problems_.end(), [&file](const ReportedProblem& p) {
-    return !p.texts.empty() && p.texts[0] == file;
+    return !p.report.texts.empty() && p.report.texts[0] == file;
   });
 }
 
@@ -57,15 +53,18 @@ bool ProblemCollector::only_damaged_indexes() const {
 
 // A part record after a table's last one, which its opening cut off.
 bool names_mended_table(const ReportedProblem& p) {
-  return p.number == kReadingFile && p.texts.size() == 2 && ends_with(p.texts[0], ".DBF") &&
-         ends_with(p.texts[1], kDbfTailCutText);
+  const ErrorReport& r = p.report;
+  return r.number == kReadingFile && r.subject == ErrorSubject::kTable && r.texts.size() == 2 &&
+         ends_with(r.texts[1], kDbfTailCutText);
 }
 
 // The damage of an index file that its opening found and kept the file open for a rebuild:
 // unreadable (140), no index header (320), a key that does not fit (360).
 bool names_damaged_index(const ReportedProblem& p) {
-  bool damage = p.number == kReadingFile || p.number == kNotAnIndex || p.number == kKeyChanged;
-  return damage && !p.texts.empty() && names_index_file(p.texts[0]) && index_find(p.texts[0]) >= 0;
+  const ErrorReport& r = p.report;
+  bool damage = r.number == kReadingFile || r.number == kNotAnIndex || r.number == kKeyChanged;
+  return damage && r.subject == ErrorSubject::kIndex && !r.texts.empty() &&
+         index_find(r.texts[0]) >= 0;
 }
 
 // A table that could not be opened has its field names looked up all the same, each failing in
@@ -81,19 +80,20 @@ void ProblemCollector::print_and_clear() {
 }
 
 std::string problem_line(const ReportedProblem& problem) {
-  const char* message = error_message(problem.number);
+  const ErrorReport& report = problem.report;
+  const char* message = error_message(report.number);
   std::string line;
   std::size_t next = 0;
   if (!names_file(problem) && !problem.table.empty()) line = problem.table + ": ";
-  if (!problem.texts.empty()) {
-    line += problem.texts[0] + ": ";
+  if (!report.texts.empty()) {
+    line += report.texts[0] + ": ";
     next = 1;
   }
   std::string text = message ? message : "Error";
   if (!text.empty() && text.back() == ':') text.pop_back();
   line += text;
-  for (; next < problem.texts.size(); ++next) line += ": " + problem.texts[next];
-  return line + " (error " + std::to_string(problem.number) + ")";
+  for (; next < report.texts.size(); ++next) line += ": " + report.texts[next];
+  return line + " (error " + std::to_string(report.number) + ")";
 }
 
 }  // namespace cb

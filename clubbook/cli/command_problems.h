@@ -11,8 +11,7 @@
 namespace cb {
 
 struct ReportedProblem {
-  int number;
-  std::vector<std::string> texts;
+  ErrorReport report;
   std::string table;  // the table selected when it was reported ("" for none)
 };
 
@@ -45,8 +44,8 @@ class ProblemCollector {
 bool names_damaged_index(const ReportedProblem& problem);
 bool names_mended_table(const ReportedProblem& problem);
 
-// "FILE: Message: more (error N)"; a problem that names no file (a field or a key expression
-// that does not fit its table) is given the name of the table it was met in.
+// "FILE: Message: more (error N)"; a problem that names no table or index file (a field or a
+// key expression that does not fit its table) is given the name of the table it was met in.
 std::string problem_line(const ReportedProblem& problem);
 
 }  // namespace cb

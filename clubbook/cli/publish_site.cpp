@@ -18,6 +18,7 @@
 #include "clubbook/cli/chart_svg.h"
 #include "clubbook/cli/grades_output.h"
 #include "clubbook/cli/site_pages.h"
+#include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_grades.h"
 #include "clubbook/club/club_ratings.h"
 #include "clubbook/club/grade_chart.h"
@@ -118,7 +119,7 @@ PlayerPage page_of(const PublishRequest& r, const PlayerGrade& grade, const Play
   query.movement = r.movement;
   query.since = r.since;
   query.until = r.until;
-  GradeChart chart = grade_chart(query);
+  GradeChart chart = grade_chart(chess_tables(), query);
   if (!chart.points.empty()) {
     std::ostringstream svg;
     ChartLook look;

@@ -259,9 +259,10 @@ std::string index_page(const SiteFacts& facts, const SiteList& list) {
   html += "<header>\n<h1>" + esc(facts.title) + "</h1>\n<p class=\"period\">" + esc(facts.period) +
           "</p>\n</header>\n<main>\n";
   html += list_table(facts, list, "Grading list: " + facts.period, "", true);
-  html += "<p class=\"note\">Rating (2020): the federation's 2020 conversion of the grade. Latest "
-          "rating: the monthly rating worked out from the club's own games since July 2020; (p) "
-          "marks one still partial (fewer than 10 rated games).</p>\n";
+  html +=
+      "<p class=\"note\">Rating (2020): the federation's 2020 conversion of the grade. Latest "
+      "rating: the monthly rating worked out from the club's own games since July 2020; (p) "
+      "marks one still partial (fewer than 10 rated games).</p>\n";
   html += seasons_nav(facts, "");
   html += "</main>\n";
   return html + page_foot(facts, true);

@@ -6,8 +6,7 @@
 
 namespace cb {
 
-std::vector<std::string> club_check() {
-  const ChessTables& t = chess_tables();
+std::vector<std::string> club_check(const ChessTables& t) {
   std::vector<std::string> problems;
   for (int index : {t.ch1, t.ch2, t.ch3, t.ch4}) {
     if (index < 0) continue;

@@ -7,8 +7,10 @@
 
 namespace cb {
 
-// Checks every index that chess_tables() holds open; an index that could not be opened is not
-// checked (its opening has been reported).
-std::vector<std::string> club_check();
+struct ChessTables;
+
+// Checks every index the tables hold open; an index that could not be opened is not checked
+// (its opening has been reported).
+std::vector<std::string> club_check(const ChessTables& tables);
 
 }  // namespace cb

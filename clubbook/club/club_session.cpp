@@ -5,26 +5,15 @@
 
 namespace cb {
 
-namespace {
-
-constexpr int kTableSlots = 3;
-constexpr int kIndexSlots = 4;
-constexpr int kIndexBlocks = 50;
-constexpr int kExpressionWorkArea = 1000;
-constexpr long kMemoryReserve = 200000;
-
-}  // namespace
-
 int club_store_start() {
-  return store_init(kTableSlots, kIndexSlots, kIndexBlocks, kExpressionWorkArea, kMemoryReserve);
+  return store_init();
 }
 
 void club_session_start() {
   club_store_start();
 }
 
-std::vector<UnopenedIndex> club_unopened_indexes() {
-  const ChessTables& t = chess_tables();
+std::vector<UnopenedIndex> club_unopened_indexes(const ChessTables& t) {
   struct Expected {
     int table;
     int index;

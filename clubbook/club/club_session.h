@@ -9,8 +9,7 @@
 
 namespace cb {
 
-// A fresh table store sized as the program sizes it (3 tables, 4 index files, 50 index
-// blocks, a 1000-byte expression work area, a 200000-byte memory reserve). 0, or -1.
+// A fresh table store sized as the program sizes it (StoreSizes). 0, or -1.
 int club_store_start();
 
 // club_store_start.
@@ -26,6 +25,7 @@ struct UnopenedIndex {
   std::string index;
   std::string table;
 };
-std::vector<UnopenedIndex> club_unopened_indexes();
+struct ChessTables;
+std::vector<UnopenedIndex> club_unopened_indexes(const ChessTables& tables);
 
 }  // namespace cb

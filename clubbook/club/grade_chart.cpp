@@ -25,8 +25,8 @@ bool inside(const ChartQuery& query, std::string_view stored) {
   return true;
 }
 
-std::vector<DatedGame> dated_games(const ChartQuery& query, GradeChart& chart) {
-  const ChessTables& t = chess_tables();
+std::vector<DatedGame> dated_games(const ChessTables& t, const ChartQuery& query,
+                                   GradeChart& chart) {
   const ClubFields& f = t.club;
   std::vector<DatedGame> games;
   table_select(t.chess2);
@@ -56,14 +56,14 @@ std::vector<DatedGame> dated_games(const ChartQuery& query, GradeChart& chart) {
 
 }  // namespace
 
-GradeChart grade_chart(const ChartQuery& query) {
+GradeChart grade_chart(const ChessTables& tables, const ChartQuery& query) {
   GradeChart chart;
   chart.player = query.player;
   chart.since = query.since;
   chart.until = query.until;
-  if (chess_tables().chess2 < 0) return chart;
-  std::vector<DatedGame> games = dated_games(query, chart);
-  const ClubFields& f = chess_tables().club;
+  if (tables.chess2 < 0) return chart;
+  std::vector<DatedGame> games = dated_games(tables, query, chart);
+  const ClubFields& f = tables.club;
   GradeTallies tallies;
   for (const DatedGame& game : games) {
     go_record(game.record);

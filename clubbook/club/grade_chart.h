@@ -36,6 +36,7 @@ struct GradeChart {
 
 // The player's dated games that are not deleted, walked in CH2 order and put in date order
 // (games of one day in their index order).
-GradeChart grade_chart(const ChartQuery& query);
+struct ChessTables;
+GradeChart grade_chart(const ChessTables& tables, const ChartQuery& query);
 
 }  // namespace cb

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace cb {
@@ -24,6 +25,16 @@ extern const char kMonthNames[13][10];
 // Stored date (8 characters) to display text shaped like the picture (at most 129 characters
 // are used). Returns the terminated text, as long as the picture, in the conversion buffer.
 const char* date_format(const char* stored_date, std::string_view picture);
+
+// The picture DDMMYY of a stored date, as date_format gives it, written into out (six
+// characters, no terminator) without the conversion buffer: the reports' game lines show every
+// date so.
+constexpr int kDdmmyyLength = 6;
+inline void stored_date_as_ddmmyy(const char* stored_date, char* out) {
+  const char* s = stored_date;
+  const char shown[kDdmmyyLength] = {s[6], s[7], s[4], s[5], s[2], s[3]};
+  std::memcpy(out, shown, sizeof shown);
+}
 
 // Typed text under a picture to a stored date (8 characters and a terminator) in the
 // conversion buffer. The result is not checked; check it with date_to_number. A picture

@@ -14,6 +14,8 @@ using ExprCode = std::vector<unsigned char>;
 // Sets up the work area that compiling and running share (the store gives 1000 bytes).
 // 0, or -1 when the size is too small to compile anything.
 int expr_init(int work_area_bytes);
+// Back to the state before start-up: the default work area, no tables, no last result.
+void expr_reset();
 
 // Compiles against the selected table. Returns the block's length, or -1 after an error has
 // been reported (out is then left as it was).

@@ -43,6 +43,10 @@ int expr_init(int work_area_bytes) {
   return 0;
 }
 
+void expr_reset() {
+  state_with_area() = StateWithArea{};
+}
+
 ExprTables* expr_set_tables(ExprTables* tables) {
   return std::exchange(expr_state().tables, tables);
 }

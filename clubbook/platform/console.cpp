@@ -55,7 +55,6 @@ void console_write(const unsigned char* bytes, std::size_t count) {
       line_feed(row);
     }
   }
-  vm.touch();
   if (cursor.visible()) platform_set_cursor(row, col);
 }
 

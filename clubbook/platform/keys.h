@@ -7,16 +7,31 @@
 namespace cb {
 
 namespace key {
-constexpr int kCtrlC = 3;
-constexpr int kBackspace = 8;
-constexpr int kTab = 9;
-constexpr int kEnter = 13;
-constexpr int kCtrlQ = 17;
-constexpr int kCtrlS = 19;
-constexpr int kCtrlV = 22;
-constexpr int kCtrlW = 23;
-constexpr int kCtrlY = 25;
-constexpr int kCtrlZ = 26;
+// Ctrl plus a letter: the letter's place in the alphabet (Ctrl-A 1 ... Ctrl-Z 26). Every
+// control key is spelt here, once.
+constexpr int ctrl(char letter) {
+  return letter - 'A' + 1;
+}
+constexpr int kCtrlA = ctrl('A');
+constexpr int kCtrlB = ctrl('B');
+constexpr int kCtrlC = ctrl('C');
+constexpr int kCtrlD = ctrl('D');
+constexpr int kCtrlE = ctrl('E');
+constexpr int kCtrlF = ctrl('F');
+constexpr int kCtrlG = ctrl('G');
+constexpr int kBackspace = ctrl('H');
+constexpr int kTab = ctrl('I');
+constexpr int kCtrlL = ctrl('L');
+constexpr int kEnter = ctrl('M');
+constexpr int kCtrlN = ctrl('N');
+constexpr int kCtrlQ = ctrl('Q');
+constexpr int kCtrlR = ctrl('R');
+constexpr int kCtrlS = ctrl('S');
+constexpr int kCtrlV = ctrl('V');
+constexpr int kCtrlW = ctrl('W');
+constexpr int kCtrlX = ctrl('X');
+constexpr int kCtrlY = ctrl('Y');
+constexpr int kCtrlZ = ctrl('Z');
 constexpr int kEsc = 27;
 constexpr int kShiftTab = 0x0F00;
 constexpr int kUp = 0x4800;

@@ -107,7 +107,6 @@ void platform_scroll(int top, int left, int bottom, int right, int n, int attr) 
   int height = bottom - top + 1;
   if (n >= height || -n >= height) n = 0;
   scroll_rows(top, left, bottom, right, n, static_cast<std::uint8_t>(attr));
-  state().video.touch();
 }
 
 void platform_set_cursor(int row, int col) {

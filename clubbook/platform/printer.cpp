@@ -184,9 +184,4 @@ void printer_reset() {
   p = PrinterState{};
 }
 
-std::string printer_target() {
-  PrinterState& p = printer();
-  return p.file || p.command ? p.setting : configured_target();
-}
-
 }  // namespace cb

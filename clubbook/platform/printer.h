@@ -25,7 +25,5 @@ void printer_close();
 // Ends the current target without handing over what is pending and forgets a target given up:
 // the printer as at the program's start (tests).
 void printer_reset();
-// Where the bytes go now (for messages and tests).
-std::string printer_target();
 
 }  // namespace cb

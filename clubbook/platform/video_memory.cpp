@@ -9,7 +9,6 @@ void VideoMemory::clear(std::uint8_t attr) {
     bytes_[i] = ' ';
     bytes_[i + 1] = attr;
   }
-  touch();
 }
 
 std::string VideoMemory::row_bytes(int row) const {

@@ -37,16 +37,11 @@ class VideoMemory {
   // The whole page as 25 lines of UTF-8 text joined by '\n' (for tests and failure messages).
   std::string text() const;
 
-  // Counts whole-page changes so a backend can tell when it must redraw.
-  std::uint64_t generation() const { return generation_; }
-  void touch() { ++generation_; }
-
  private:
   static std::size_t offset(int row, int col) {
     return static_cast<std::size_t>(row) * kBytesPerRow + static_cast<std::size_t>(col) * 2;
   }
   std::array<std::uint8_t, kScreenBytes> bytes_{};
-  std::uint64_t generation_ = 0;
 };
 
 }  // namespace cb

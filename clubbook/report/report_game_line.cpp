@@ -12,7 +12,7 @@ namespace cb {
 
 namespace {
 
-constexpr int kDateShown = 6;    // DDMMYY
+constexpr int kDateShown = kDdmmyyLength;
 constexpr int kNumberShown = 4;  // the grade format of the movement and the total
 constexpr std::string_view kInputError = "xxx";
 constexpr std::string_view kNoMovement = "----";
@@ -179,11 +179,7 @@ bool GameLinePlan::write(ReportState& state, GameOutcome outcome) {
   char total[kNumberShown];
   if (!totals_.empty() && !number_shown(state.tallies.gradings_total, total)) return false;
   copy_fields();
-  for (const Copy& c : dates_) {
-    const char* s = c.from;  // CCYYMMDD shown as DDMMYY
-    const char shown[kDateShown] = {s[6], s[7], s[4], s[5], s[2], s[3]};
-    std::memcpy(line_ + c.col, shown, sizeof shown);
-  }
+  for (const Copy& c : dates_) stored_date_as_ddmmyy(c.from, line_ + c.col);
   if (error) {
     for (int col : results_) std::memcpy(line_ + col, kInputError.data(), kInputError.size());
   }

@@ -44,10 +44,8 @@ std::string_view game_date_chars(FieldRef date) {
 // The stored CCYYMMDD picked apart as the picture DDMMYY picks it, up to a NUL of a damaged
 // record as the picture's text would end there.
 std::string_view game_date_chars(FieldSpan date, char* out) {
-  const char* s = date.at;
-  const char shown[] = {s[6], s[7], s[4], s[5], s[2], s[3]};
-  std::memcpy(out, shown, sizeof shown);
-  return {out, strnlen(out, sizeof shown)};
+  stored_date_as_ddmmyy(date.at, out);
+  return {out, strnlen(out, kDdmmyyLength)};
 }
 
 std::string_view grade_chars(double value) {

@@ -15,10 +15,11 @@ void put_u16(unsigned char* p, int v) {
   p[1] = static_cast<unsigned char>(v >> 8);
 }
 
-bool write_new_file(const std::string& path, const std::vector<unsigned char>& bytes) {
+bool write_new_file(const std::string& path, const std::vector<unsigned char>& bytes,
+                    ErrorSubject subject) {
   std::unique_ptr<File> file = File::create(path);
   if (!file || !file->write_at(0, bytes.data(), bytes.size())) {
-    report_error(100, {path});
+    report_error({100, subject, {path}});
     return false;
   }
   return true;
@@ -34,7 +35,7 @@ int create_table(const std::string& path, const std::vector<NewField>& fields, i
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const NewField& field = fields[i];
     if (field.name.empty() || field.name.size() > 10 || field.width < 1 || field.width > 254) {
-      report_error(100, {path, field.name});
+      report_table_error(100, {path, field.name});
       return -1;
     }
     unsigned char* d = &bytes[kDbfHeaderSize + kDbfDescriptorSize * i];
@@ -53,7 +54,7 @@ int create_table(const std::string& path, const std::vector<NewField>& fields, i
   put_u16(&bytes[10], record_length);
   bytes[header_length - 1] = 0x0D;
   bytes[header_length] = kDbfEndOfFile;
-  return write_new_file(path, bytes) ? 0 : -1;
+  return write_new_file(path, bytes, ErrorSubject::kTable) ? 0 : -1;
 }
 
 int create_index(const std::string& path, const std::string& expression, bool numeric_key,
@@ -62,7 +63,7 @@ int create_index(const std::string& path, const std::string& expression, bool nu
   header.key_length = numeric_key ? 8 : key_length;
   if (header.key_length < 1 || header.key_length > kNdxMaxKeyLength ||
       expression.size() > kNdxMaxKeyLength) {
-    report_error(100, {path, expression});
+    report_index_error(100, {path, expression});
     return -1;
   }
   header.root = 1;
@@ -74,7 +75,7 @@ int create_index(const std::string& path, const std::string& expression, bool nu
   header.expression = expression;
   std::vector<unsigned char> bytes = ndx_header_block(header);
   bytes.resize(2 * kNdxBlockSize, 0);  // block 1: the empty root leaf
-  return write_new_file(path, bytes) ? 0 : -1;
+  return write_new_file(path, bytes, ErrorSubject::kIndex) ? 0 : -1;
 }
 
 }  // namespace cb

@@ -47,32 +47,32 @@ std::unique_ptr<DbfTable> DbfTable::open_file(std::unique_ptr<File> file,
   table->name_ = display_name;
   table->file_ = std::move(file);
   if (!table->file_) {
-    report_error(120, {display_name});
+    report_table_error(120, {display_name});
     return nullptr;
   }
   std::int64_t size = table->file_->size();
   unsigned char head[kDbfHeaderSize];
   if (!table->file_->read_at(0, head, sizeof head)) {
-    report_error(200, {display_name});
+    report_table_error(200, {display_name});
     return nullptr;
   }
   std::size_t header_length = get_u16(head + 8);
   if (header_length < kDbfHeaderSize + 1 || static_cast<std::int64_t>(header_length) > size) {
-    report_error(200, {display_name});
+    report_table_error(200, {display_name});
     return nullptr;
   }
   std::vector<unsigned char> header(header_length);
   if (!table->file_->read_at(0, header.data(), header.size()) ||
       !table->parse_header(header.data(), header.size())) {
-    report_error(200, {display_name});
+    report_table_error(200, {display_name});
     return nullptr;
   }
   if (table->record_length_ > kDbfMaxRecordLength) {
-    report_error(260, {display_name});
+    report_table_error(260, {display_name});
     return nullptr;
   }
   if (table->record_count() > kDbfMaxRecordCount) {
-    report_error(200, {display_name});
+    report_table_error(200, {display_name});
     return nullptr;
   }
   table->check_tail();
@@ -106,7 +106,7 @@ void DbfTable::check_tail() {
   std::string stray = std::to_string(size - end) + " bytes after record " + std::to_string(count);
   bool cut =
       !file_->reading_only() && file_->write_at(end, &kDbfEndOfFile, 1) && file_->truncate(end + 1);
-  report_error(140, {name_, cut ? stray + kDbfTailCutText : stray});
+  report_table_error(140, {name_, cut ? stray + kDbfTailCutText : stray});
 }
 
 // A file grown by zeros (a power cut after its length was extended, a copy that ran out)
@@ -131,7 +131,7 @@ void DbfTable::check_last_mark() const {
 
 void DbfTable::report_damaged_record(long n) const {
   damage_reported_ = true;
-  report_error(140, {name_, record_text(n)});
+  report_table_error(140, {name_, record_text(n)});
 }
 
 bool DbfTable::parse_header(const unsigned char* header, std::size_t length) {
@@ -176,7 +176,7 @@ bool DbfTable::read_record(long n, char* out) const {
   if (n < 1 || n > record_count() ||
       !file_->read_at(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_, out,
                       static_cast<std::size_t>(record_length_))) {
-    report_error(140, {name_, record_text(n)});
+    report_table_error(140, {name_, record_text(n)});
     return false;
   }
   if (!dbf_mark_is_sound(out[0])) {
@@ -196,7 +196,7 @@ bool DbfTable::read_records(long start, long count, char* out) const {
   if (start < 1 || count < 0 || start + count - 1 > record_count() ||
       !file_->read_at(header_length_ + static_cast<std::int64_t>(start - 1) * record_length_, out,
                       static_cast<std::size_t>(count) * record_length_)) {
-    report_error(140, {name_, record_text(start)});
+    report_table_error(140, {name_, record_text(start)});
     return false;
   }
   return true;
@@ -216,14 +216,14 @@ bool DbfTable::put_header_count(long count) {
 
 bool DbfTable::write_record(long n, const char* record) {
   if (n < 1 || n > record_count()) {
-    report_error(160, {name_, record_text(n)});
+    report_table_error(160, {name_, record_text(n)});
     return false;
   }
   changed_ = true;
   if (!file_->write_at(header_length_ + static_cast<std::int64_t>(n - 1) * record_length_, record,
                        static_cast<std::size_t>(record_length_)) ||
       !put_header_count(record_count())) {
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   return true;
@@ -243,7 +243,7 @@ bool DbfTable::refresh() {
 bool DbfTable::append_record(const char* record, long* number) {
   long count = record_count();
   if (count >= kDbfMaxRecordCount) {  // one more could not be counted in the header
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   std::int64_t old_end = header_length_ + static_cast<std::int64_t>(count) * record_length_;
@@ -263,7 +263,7 @@ bool DbfTable::append_record(const char* record, long* number) {
     bool marked = file_->truncate(old_end + 1) && file_->write_at(old_end, &kDbfEndOfFile, 1);
     if (!marked) file_->truncate(old_end);  // readers do not need the end mark
     put_header_count(count);
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   *number = count + 1;
@@ -273,7 +273,7 @@ bool DbfTable::append_record(const char* record, long* number) {
 bool DbfTable::append_records(const char* records, long count, long* first) {
   long before = record_count();
   if (count <= 0 || before + count > kDbfMaxRecordCount) {
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   const std::int64_t old_end = header_length_ + static_cast<std::int64_t>(before) * record_length_;
@@ -290,7 +290,7 @@ bool DbfTable::append_records(const char* records, long count, long* first) {
     bool marked = file_->truncate(old_end + 1) && file_->write_at(old_end, &kDbfEndOfFile, 1);
     if (!marked) file_->truncate(old_end);
     put_header_count(before);
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   *first = before + 1;
@@ -303,13 +303,13 @@ bool DbfTable::cut_back(long count) {
   changed_ = true;
   if (!put_header_count(count)) {
     put_header_count(record_count());  // the count the file still holds, where it can be put
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   // The end mark overwrites a byte the file already holds: it needs no room on the disk.
   bool marked = file_->write_at(end, &kDbfEndOfFile, 1) && file_->truncate(end + 1);
   if (!marked && !file_->truncate(end)) {
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   return true;
@@ -320,7 +320,7 @@ bool DbfTable::put_count_right() {
   if (header_count_ == count) return true;
   changed_ = true;
   if (!put_header_count(count)) {
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   return true;
@@ -331,7 +331,7 @@ bool DbfTable::write_last_update(const std::tm& today) {
                            static_cast<unsigned char>(today.tm_mon + 1),
                            static_cast<unsigned char>(today.tm_mday)};
   if (!file_->write_at(1, date, sizeof date) || !put_header_count(record_count())) {
-    report_error(160, {name_});
+    report_table_error(160, {name_});
     return false;
   }
   return true;

@@ -365,11 +365,4 @@ bool File::lock_whole(bool wait) {
   return locked_;
 }
 
-bool File::unlock_whole() {
-  if (!locked_) return true;
-  if (!set_lock(fd_, F_UNLCK, false)) return false;
-  locked_ = false;
-  return true;
-}
-
 }  // namespace cb

@@ -83,7 +83,6 @@ class File {
   // this open file against every other open of it (also within this process). false when
   // another holder has it and wait is false.
   bool lock_whole(bool wait);
-  bool unlock_whole();
   bool locked() const { return locked_; }
   // Whether the file was opened for reading only (see file_open_for_reading_only).
   bool reading_only() const { return reading_only_; }

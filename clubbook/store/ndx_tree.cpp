@@ -63,23 +63,24 @@ struct NdxIndex::Node {
 };
 
 int ndx_group_length(int key_length) {
-  return ((key_length + 8 + 3) / 4) * 4;
+  return ((key_length + kNdxEntryKeyAt + 3) / 4) * 4;
 }
 int ndx_keys_per_block(int key_length) {
-  return 508 / ndx_group_length(key_length);
+  return (kNdxBlockSize - kNdxFirstEntryAt) / ndx_group_length(key_length);
 }
 
 std::vector<unsigned char> ndx_header_block(const NdxHeader& header) {
   std::vector<unsigned char> block(kNdxBlockSize, 0);
-  put_u32(&block[0], header.root);
-  put_u32(&block[4], header.block_count);
-  put_u16(&block[12], header.key_length);
-  put_u16(&block[14], header.keys_per_block);
-  put_u16(&block[16], header.key_type);
-  put_u16(&block[18], header.group_length);
-  block[23] = header.unique ? 1 : 0;
-  std::size_t length = std::min<std::size_t>(header.expression.size(), kNdxBlockSize - 24 - 1);
-  std::memcpy(&block[24], header.expression.data(), length);
+  put_u32(&block[kNdxRootAt], header.root);
+  put_u32(&block[kNdxBlockCountAt], header.block_count);
+  put_u16(&block[kNdxKeyLengthAt], header.key_length);
+  put_u16(&block[kNdxKeysPerBlockAt], header.keys_per_block);
+  put_u16(&block[kNdxKeyTypeAt], header.key_type);
+  put_u16(&block[kNdxGroupLengthAt], header.group_length);
+  block[kNdxUniqueAt] = header.unique ? 1 : 0;
+  std::size_t length =
+      std::min<std::size_t>(header.expression.size(), kNdxBlockSize - kNdxExpressionAt - 1);
+  std::memcpy(&block[kNdxExpressionAt], header.expression.data(), length);
   return block;
 }
 
@@ -95,11 +96,11 @@ std::unique_ptr<NdxIndex> NdxIndex::open_for_rebuild(const std::string& path,
   index->name_ = display_name;
   index->file_ = File::open(path);
   if (!index->file_) {
-    report_error(120, {display_name});
+    report_index_error(120, {display_name});
     return nullptr;
   }
   if (int error = index->read_image(); error != 0) {
-    report_error(error, {display_name});
+    report_index_error(error, {display_name});
     // Nothing of the file is used: it holds no tree until a rebuild writes one.
     index->header_ = NdxHeader{};
     index->unmap_file();
@@ -130,21 +131,22 @@ int NdxIndex::read_image() {
   }
   const unsigned char* h = bytes();
   NdxHeader& header = header_;
-  header.root = get_u32(h);
-  header.block_count = get_u32(h + 4);
-  header.key_length = get_u16(h + 12);
-  header.keys_per_block = get_u16(h + 14);
-  header.key_type = get_u16(h + 16);
-  header.group_length = get_u16(h + 18);
-  header.unique = h[23] == 1;
-  header.expression.assign(reinterpret_cast<const char*>(h + 24),
-                           strnlen(reinterpret_cast<const char*>(h + 24), kNdxBlockSize - 24));
+  header.root = get_u32(h + kNdxRootAt);
+  header.block_count = get_u32(h + kNdxBlockCountAt);
+  header.key_length = get_u16(h + kNdxKeyLengthAt);
+  header.keys_per_block = get_u16(h + kNdxKeysPerBlockAt);
+  header.key_type = get_u16(h + kNdxKeyTypeAt);
+  header.group_length = get_u16(h + kNdxGroupLengthAt);
+  header.unique = h[kNdxUniqueAt] == 1;
+  header.expression.assign(reinterpret_cast<const char*>(h + kNdxExpressionAt),
+                           strnlen(reinterpret_cast<const char*>(h + kNdxExpressionAt),
+                                   kNdxBlockSize - kNdxExpressionAt));
   // The expression ends with its NUL inside the header block: one that fills the block could
   // not be written back whole with the header.
   bool sound =
       header.expression.size() < static_cast<std::size_t>(kNdxBlockSize - 24) &&
       header.key_length >= 1 && header.key_length <= kNdxMaxKeyLength &&
-      header.group_length >= header.key_length + 8 && header.keys_per_block >= 4 &&
+      header.group_length >= header.key_length + kNdxEntryKeyAt && header.keys_per_block >= 4 &&
       header.keys_per_block <= 50 &&
       kNodeHeader + header.keys_per_block * header.group_length + kPointerSize <= kNdxBlockSize &&
       (header.key_type == 0 || (header.key_type == 1 && header.key_length == 8));
@@ -204,7 +206,7 @@ void NdxIndex::check_tree(long table_records) {
     highest_record_ = tally.highest_record;
     return;
   }
-  report_error(140, {name_});
+  report_index_error(140, {name_});
   damaged_ = true;
 }
 
@@ -237,15 +239,15 @@ bool NdxIndex::tree_is_sound(LeafTally* tally) const {
     stack.pop_back();
     const unsigned char* b = block(visit.number);
     if (b == nullptr || seen[visit.number] || visit.depth >= kNdxMaxDepth ||
-        get_u16(b) > capacity_) {
+        get_u16(b + kNdxKeyCountAt) > capacity_) {
       return false;
     }
     seen[visit.number] = true;
     const int n = count(b);
     if (!is_leaf(b)) {
       for (int i = n; i >= 0; --i) {  // the leftmost child on top
-        stack.push_back(
-            {child(b, i), visit.depth + 1, i < n ? b + kNodeHeader + i * g + 8 : visit.high});
+        stack.push_back({child(b, i), visit.depth + 1,
+                         i < n ? b + kNodeHeader + i * g + kNdxEntryKeyAt : visit.high});
       }
       continue;
     }
@@ -253,8 +255,8 @@ bool NdxIndex::tree_is_sound(LeafTally* tally) const {
     // the leaf under it: the order is transitive (NaN keys equal among themselves).
     for (int i = 0; i < n; ++i) {
       const unsigned char* entry = b + kNodeHeader + i * g;
-      const unsigned char* key = entry + 8;
-      const std::uint32_t record = get_u32(entry + 4);
+      const unsigned char* key = entry + kNdxEntryKeyAt;
+      const std::uint32_t record = get_u32(entry + kNdxEntryRecordAt);
       if (record == 0 || (previous != nullptr && key_order(previous, key) > 0)) return false;
       previous = key;
       tally->highest_record = std::max(tally->highest_record, record);
@@ -286,7 +288,7 @@ int NdxIndex::records_ahead_of_next_leaf(const NdxCursor& cursor, std::uint32_t*
   const unsigned char* l = block(leaf);
   int found = 0;
   for (int j = first; j < count(l) && found < kNdxReadAhead; ++j) {
-    out[found++] = get_u32(l + kNodeHeader + j * header_.group_length + 4);
+    out[found++] = get_u32(l + kNodeHeader + j * header_.group_length + kNdxEntryRecordAt);
   }
   return found;
 }
@@ -301,7 +303,7 @@ bool NdxIndex::step_into_next_leaf(NdxCursor* cursor, std::uint32_t* record, std
 
 const unsigned char* NdxIndex::key(const NdxCursor& cursor) const {
   const auto& [number, i] = cursor.path.back();
-  return block(number) + kNodeHeader + i * header_.group_length + 8;
+  return block(number) + kNodeHeader + i * header_.group_length + kNdxEntryKeyAt;
 }
 
 int NdxIndex::compare(const unsigned char* stored, const unsigned char* sought,
@@ -317,7 +319,7 @@ bool NdxIndex::descend(std::uint32_t from, NdxCursor* cursor, bool to_last) cons
   while (true) {
     const unsigned char* b = block(number);
     if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth || mapping_cut()) {
-      report_error(140, {name_});
+      report_index_error(140, {name_});
       damaged_ = true;
       cursor->path.clear();
       return false;
@@ -399,7 +401,7 @@ bool NdxIndex::seek(const unsigned char* sought, int length, NdxCursor* cursor) 
   while (true) {
     const unsigned char* b = block(number);
     if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth || mapping_cut()) {
-      report_error(140, {name_});
+      report_index_error(140, {name_});
       damaged_ = true;
       cursor->path.clear();
       return false;
@@ -409,7 +411,7 @@ bool NdxIndex::seek(const unsigned char* sought, int length, NdxCursor* cursor) 
     int low = 0, high = n;
     while (low < high) {
       int mid = (low + high) / 2;
-      if (compare(b + kNodeHeader + mid * g + 8, sought, length) < 0) {
+      if (compare(b + kNodeHeader + mid * g + kNdxEntryKeyAt, sought, length) < 0) {
         low = mid + 1;
       } else {
         high = mid;
@@ -470,7 +472,7 @@ bool NdxIndex::position_after_equal_keys(const unsigned char* sought, NdxCursor*
   while (true) {
     const unsigned char* b = block(number);
     if (damaged_ || b == nullptr || cursor->path.size() >= kNdxMaxDepth) {
-      report_error(140, {name_});
+      report_index_error(140, {name_});
       damaged_ = true;
       cursor->path.clear();
       return false;
@@ -478,7 +480,7 @@ bool NdxIndex::position_after_equal_keys(const unsigned char* sought, NdxCursor*
     int low = 0, high = count(b);
     while (low < high) {
       int mid = (low + high) / 2;
-      if (compare(b + kNodeHeader + mid * g + 8, sought, header_.key_length) <= 0) {
+      if (compare(b + kNodeHeader + mid * g + kNdxEntryKeyAt, sought, header_.key_length) <= 0) {
         low = mid + 1;
       } else {
         high = mid;
@@ -516,11 +518,11 @@ NdxIndex::Node NdxIndex::read_node(std::uint32_t number) const {
   for (int i = 0; i < n; ++i) {
     const unsigned char* e = b + kNodeHeader + i * g;
     if (node.leaf) {
-      node.rec.push_back(get_u32(e + 4));
+      node.rec.push_back(get_u32(e + kNdxEntryRecordAt));
     } else {
-      node.child.push_back(get_u32(e));
+      node.child.push_back(get_u32(e + kNdxEntryChildAt));
     }
-    node.key.emplace_back(reinterpret_cast<const char*>(e + 8), header_.key_length);
+    node.key.emplace_back(reinterpret_cast<const char*>(e + kNdxEntryKeyAt), header_.key_length);
   }
   if (!node.leaf) node.child.push_back(child(b, n));
   return node;
@@ -531,15 +533,15 @@ void NdxIndex::store_node(std::uint32_t number, const Node& node) {
   unsigned char* b = image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
   std::memset(b, 0, kNdxBlockSize);
   const int g = header_.group_length;
-  put_u16(b, static_cast<int>(node.size()));
+  put_u16(b + kNdxKeyCountAt, static_cast<int>(node.size()));
   for (std::size_t i = 0; i < node.size(); ++i) {
     unsigned char* e = b + kNodeHeader + i * g;
     if (node.leaf) {
-      put_u32(e + 4, node.rec[i]);
+      put_u32(e + kNdxEntryRecordAt, node.rec[i]);
     } else {
-      put_u32(e, node.child[i]);
+      put_u32(e + kNdxEntryChildAt, node.child[i]);
     }
-    std::memcpy(e + 8, node.key[i].data(), header_.key_length);
+    std::memcpy(e + kNdxEntryKeyAt, node.key[i].data(), header_.key_length);
   }
   if (!node.leaf) put_u32(b + kNodeHeader + node.size() * g, node.child.back());
   if (dirty_.empty() || dirty_.back() != number) dirty_.push_back(number);
@@ -589,7 +591,7 @@ void NdxIndex::fix_high_keys(const std::vector<std::uint32_t>& branches,
 bool NdxIndex::write_changes() {
   ++version_;
   if (!write_dirty_blocks()) {
-    report_error(160, {name_});
+    report_index_error(160, {name_});
     return false;
   }
   return true;
@@ -609,13 +611,13 @@ bool NdxIndex::drop_unwritten() {
   image_.resize(file_blocks * kNdxBlockSize);
   if (replacement_pending_ || size < kNdxBlockSize ||
       !file_->read_at(0, image_.data(), static_cast<std::size_t>(size))) {
-    report_error(140, {name_});
+    report_index_error(140, {name_});
     damaged_ = true;
     return false;
   }
   std::fill(image_.begin() + size, image_.end(), 0);
-  header_.root = get_u32(image_.data());
-  header_dirty_ = get_u32(image_.data() + 4) != file_blocks;
+  header_.root = get_u32(image_.data() + kNdxRootAt);
+  header_dirty_ = get_u32(image_.data() + kNdxBlockCountAt) != file_blocks;
   header_.block_count = static_cast<std::uint32_t>(file_blocks);
   return true;
 }
@@ -845,15 +847,15 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
     std::uint32_t number = new_block();
     unsigned char* b = image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
     std::size_t end = std::min(total, start + capacity_);
-    put_u16(b, static_cast<int>(end - start));
+    put_u16(b + kNdxKeyCountAt, static_cast<int>(end - start));
     std::size_t high = 0;
     for (std::size_t i = start; i < end; ++i) {
       NdxEntryView view = entry(i);
       unsigned char* e = b + kNodeHeader + (i - start) * g;
-      put_u32(e + 4, view.record);
+      put_u32(e + kNdxEntryRecordAt, view.record);
       highest = std::max(highest, view.record);
-      std::memcpy(e + 8, view.key, length);
-      high = static_cast<std::size_t>(e + 8 - image_.data());
+      std::memcpy(e + kNdxEntryKeyAt, view.key, length);
+      high = static_cast<std::size_t>(e + kNdxEntryKeyAt - image_.data());
     }
     level.push_back({number, high});
     if (total == 0) break;
@@ -867,11 +869,12 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
       if (level.size() - start - take == 1) --take;
       std::uint32_t number = new_block();
       unsigned char* b = image_.data() + static_cast<std::size_t>(number) * kNdxBlockSize;
-      put_u16(b, static_cast<int>(take - 1));
+      put_u16(b + kNdxKeyCountAt, static_cast<int>(take - 1));
       for (std::size_t i = 0; i < take; ++i) {
         unsigned char* e = b + kNodeHeader + i * g;
-        put_u32(e, level[start + i].number);
-        if (i + 1 < take) std::memcpy(e + 8, image_.data() + level[start + i].high, length);
+        put_u32(e + kNdxEntryChildAt, level[start + i].number);
+        if (i + 1 < take)
+          std::memcpy(e + kNdxEntryKeyAt, image_.data() + level[start + i].high, length);
       }
       upper.push_back({number, level[start + take - 1].high});
       start += take;
@@ -890,7 +893,7 @@ bool NdxIndex::rebuild(std::size_t total, const std::function<NdxEntryView(std::
   // again with the next change, flush or close.
   replacement_pending_ = true;
   if (!replace_file()) {
-    report_error(160, {name_});
+    report_index_error(160, {name_});
     return false;
   }
   return true;
@@ -949,7 +952,7 @@ void NdxIndex::check_node(std::uint32_t number, int depth, int* leaf_depth, std:
     return;
   }
   (*seen)[number] = true;
-  if (get_u16(b) > capacity_) problems->push_back(where + ": too many keys");
+  if (get_u16(b + kNdxKeyCountAt) > capacity_) problems->push_back(where + ": too many keys");
   if (is_leaf(b)) {
     if (*leaf_depth < 0) *leaf_depth = depth;
     if (*leaf_depth != depth) problems->push_back(where + ": leaf at another depth");

@@ -33,6 +33,23 @@ namespace cb {
 
 constexpr int kNdxBlockSize = 512;
 constexpr int kNdxMaxKeyLength = 100;
+
+// The offsets of the table above: of the header block,
+constexpr int kNdxRootAt = 0;
+constexpr int kNdxBlockCountAt = 4;
+constexpr int kNdxKeyLengthAt = 12;
+constexpr int kNdxKeysPerBlockAt = 14;
+constexpr int kNdxKeyTypeAt = 16;
+constexpr int kNdxGroupLengthAt = 18;
+constexpr int kNdxUniqueAt = 23;
+constexpr int kNdxExpressionAt = 24;
+// of a node block (its key count, then the entries),
+constexpr int kNdxKeyCountAt = 0;
+constexpr int kNdxFirstEntryAt = 4;
+// and within an entry.
+constexpr int kNdxEntryChildAt = 0;
+constexpr int kNdxEntryRecordAt = 4;
+constexpr int kNdxEntryKeyAt = 8;
 constexpr int kNdxMaxDepth = 32;
 // How far ahead of an ordered walk its records are asked for: far enough that the memory's
 // latency is hidden behind the work on the records between.
@@ -247,7 +264,7 @@ class NdxIndex {
   struct Node;
   NdxIndex() = default;
   int read_image();
-  static constexpr int kNodeHeader = 4;
+  static constexpr int kNodeHeader = kNdxFirstEntryAt;
   // The file's bytes: the mapping of a file opened for reading only, else the image.
   const unsigned char* bytes() const { return mapped_ != nullptr ? mapped_ : image_.data(); }
   // The block's bytes; null for the header block and blocks past the end.
@@ -266,12 +283,13 @@ class NdxIndex {
   bool is_leaf(const unsigned char* b) const;
   // The block's key count, at most what a block holds.
   int count(const unsigned char* b) const {
-    int n = b[0] | (b[1] << 8);
+    int n = b[kNdxKeyCountAt] | (b[kNdxKeyCountAt + 1] << 8);
     return n < capacity_ ? n : capacity_;
   }
   std::uint32_t entry_record(const unsigned char* b, int i) const {
     std::uint32_t record;
-    std::memcpy(&record, b + kNodeHeader + i * header_.group_length + 4, sizeof record);
+    std::memcpy(&record, b + kNodeHeader + i * header_.group_length + kNdxEntryRecordAt,
+                sizeof record);
     return record;  // little-endian on every host this runs on
   }
   std::uint32_t child(const unsigned char* b, int i) const;

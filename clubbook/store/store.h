@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "clubbook/expr/expr_state.h"
+
 namespace cb {
 
 // Names one field of one open table, whichever table is selected. table is -1 for none.
@@ -27,10 +29,18 @@ struct FieldDescriptor {
   int decimals = 0;
 };
 
+// The sizes the store is started with; the defaults are the program's own.
+struct StoreSizes {
+  int table_slots = 3;
+  int index_slots = 4;
+  int index_blocks = 50;
+  int expr_work_area_bytes = kDefaultWorkAreaSize;
+  long memory_reserve_bytes = 200000;  // set aside, and given back when memory runs out
+};
+
 // Starts from a fresh state (files left open by an earlier state are closed without further
 // writes) and sets up the evaluator's work area. 0, or -1.
-int store_init(int table_slots, int index_slots, int index_blocks, int expr_work_area_bytes,
-               long memory_reserve_bytes);
+int store_init(const StoreSizes& sizes = {});
 // Closes every file without writing anything more and forgets all state (tests, shutdown).
 void store_reset();
 // Tables and indexes opened from now on (until store_init or store_reset) are opened for

@@ -89,7 +89,7 @@ bool TableAppend::State::begin() {
   }
   record_length = t->buffer.size() - 1;  // the buffer ends with a NUL
   if (!t->dbf->refresh()) {
-    report_error(140, {t->dbf->name()});
+    report_table_error(140, {t->dbf->name()});
     return false;
   }
   for (int index : t->indexes) {
@@ -100,7 +100,7 @@ bool TableAppend::State::begin() {
   // The marker is part of writing the table: a disk with no room for it has none for the
   // records either, and is told as the table's.
   if (!write_append_marker(t->dbf->file().path(), outcome.before)) {
-    report_error(160, {t->dbf->name()});
+    report_table_error(160, {t->dbf->name()});
     return false;
   }
   marked = true;
@@ -120,7 +120,7 @@ bool TableAppend::State::stop_asked() {
 bool TableAppend::State::write_block() {
   if (block.empty()) return true;
   if (!t->dbf->refresh()) {
-    report_error(140, {t->dbf->name()});
+    report_table_error(140, {t->dbf->name()});
     return false;
   }
   long count = t->dbf->record_count();
@@ -129,7 +129,7 @@ bool TableAppend::State::write_block() {
     // Records another program added before our first: they are the table's, kept.
     outcome.before = count;
     if (!write_append_marker(t->dbf->file().path(), count)) {
-      report_error(160, {t->dbf->name()});
+      report_table_error(160, {t->dbf->name()});
       return false;
     }
   }
@@ -147,7 +147,7 @@ bool TableAppend::State::write_block() {
 bool TableAppend::State::ours_intact(bool* foreign) {
   *foreign = false;
   if (!t->dbf->refresh()) {
-    report_error(140, {t->dbf->name()});
+    report_table_error(140, {t->dbf->name()});
     return false;
   }
   long count = t->dbf->record_count();
@@ -190,12 +190,12 @@ bool TableAppend::State::add_entries() {
         if (!ndx.damaged() && ndx.may_hold_record(record)) {
           NdxCursor cursor;
           if (ndx.find(key.data(), record, &cursor)) {
-            report_error(330, {ndx.name()});
+            report_index_error(330, {ndx.name()});
             return false;
           }
         }
         if (ndx.header().unique && !ndx.damaged() && ndx.holds_key(key.data(), record)) {
-          report_error(340, {ndx.name()});
+          report_index_error(340, {ndx.name()});
           return false;
         }
         if (!ndx.insert_unwritten(key.data(), record)) return false;
@@ -310,7 +310,7 @@ bool TableAppend::add(std::string_view record) {
   State& st = *state_;
   if (st.over) return false;
   if (record.size() != st.record_length) {
-    report_error(160, {st.t->dbf->name()});
+    report_table_error(160, {st.t->dbf->name()});
     st.take_out();
     return false;
   }

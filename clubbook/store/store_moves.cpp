@@ -79,7 +79,7 @@ bool cursor_on_current(StoreState& s, TableState& t, IndexState& index) {
   if (!index.ndx->find(key.data(), static_cast<std::uint32_t>(t.recno), &t.cursor)) {
     // A damaged tree has been reported as such: its entries are not known to be missing.
     if (!index.ndx->damaged()) {
-      report_error(335, {index.ndx->name(), "Record: " + std::to_string(t.recno)});
+      report_index_error(335, {index.ndx->name(), "Record: " + std::to_string(t.recno)});
     }
     return false;
   }
@@ -139,7 +139,7 @@ int seek_key(TableState& t, IndexState& index, const unsigned char* key, int len
 
 IndexState* seek_index(StoreState& s, TableState& t) {
   IndexState* index = s.index(t.order);
-  if (index == nullptr) report_error(380, {t.dbf->name()});
+  if (index == nullptr) report_table_error(380, {t.dbf->name()});
   return index;
 }
 

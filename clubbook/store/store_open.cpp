@@ -45,13 +45,13 @@ char checked_key_type(const NdxIndex& ndx, const ExprCode& code) {
   const NdxHeader& header = ndx.header();
   bool fits = false;
   if (type == 'L') {
-    report_error(350, {ndx.name()});
+    report_index_error(350, {ndx.name()});
     return 0;
   }
   if (type == 'N' || type == 'D') fits = header.key_type == 1;
   if (type == 'C') fits = header.key_type == 0 && expr_result_length() == header.key_length;
   if (!fits) {
-    report_error(360, {ndx.name()});
+    report_index_error(360, {ndx.name()});
     return 0;
   }
   return type;
@@ -79,16 +79,16 @@ bool same_key_expression(std::string_view a, std::string_view b) {
 // report.
 char required_key_type(NdxIndex& ndx, std::string_view key, long table_records, ExprCode* code) {
   const bool own_key = !ndx.unreadable() && same_key_expression(ndx.header().expression, key);
-  if (!ndx.unreadable() && !own_key) report_error(140, {ndx.name()});
+  if (!ndx.unreadable() && !own_key) report_index_error(140, {ndx.name()});
   if (expr_compile(std::string(key), code) < 0 || expr_value(*code) == nullptr) return 0;
   char type = expr_result_type();
   int length = type == 'C' ? expr_result_length() : 8;
   if (type == 'L') {
-    report_error(350, {ndx.name()});
+    report_index_error(350, {ndx.name()});
     return 0;
   }
   if (length < 1 || length > kNdxMaxKeyLength) {
-    report_error(370, {ndx.name()});
+    report_index_error(370, {ndx.name()});
     return 0;
   }
   const NdxHeader& header = ndx.header();
@@ -98,7 +98,7 @@ char required_key_type(NdxIndex& ndx, std::string_view key, long table_records, 
     ndx.check_tree(table_records);
     return type;
   }
-  if (own_key) report_error(360, {ndx.name()});
+  if (own_key) report_index_error(360, {ndx.name()});
   ndx.take_key(std::string(key), type == 'C' ? 0 : 1, length);
   return type;
 }
@@ -144,21 +144,20 @@ void store_open_for_reading_only() {
   file_open_for_reading_only(true);
 }
 
-int store_init(int table_slots, int index_slots, int /*index_blocks*/, int expr_work_area_bytes,
-               long memory_reserve_bytes) {
+int store_init(const StoreSizes& sizes) {
   store_reset();
   StoreState& s = store_state();
-  s.tables.reserve(static_cast<std::size_t>(std::max(0, table_slots)));
-  s.indexes.reserve(static_cast<std::size_t>(std::max(0, index_slots)));
+  s.tables.reserve(static_cast<std::size_t>(std::max(0, sizes.table_slots)));
+  s.indexes.reserve(static_cast<std::size_t>(std::max(0, sizes.index_slots)));
   // The reserve is taken whole if it can be, else 64 KiB less at each further try.
-  for (long bytes = memory_reserve_bytes; bytes > 0; bytes -= 65536) {
+  for (long bytes = sizes.memory_reserve_bytes; bytes > 0; bytes -= 65536) {
     try {
       s.memory_reserve.assign(static_cast<std::size_t>(bytes), 0);
       break;
     } catch (const std::bad_alloc&) {
     }
   }
-  return expr_init(expr_work_area_bytes) < 0 ? -1 : 0;
+  return expr_init(sizes.expr_work_area_bytes) < 0 ? -1 : 0;
 }
 
 int table_open(std::string_view name) {
@@ -180,7 +179,7 @@ int table_open(std::string_view name) {
     }
   }
   if (!dbf->file().lock_whole(false)) {
-    report_error(400, {resolved.display});
+    report_table_error(400, {resolved.display});
     return -1;
   }
   auto table = std::make_unique<TableState>();
@@ -241,7 +240,7 @@ int index_open_with_key(std::string_view name, std::string_view required_key) {
   if (int same = open_index_of_file(s, ndx->file()); same >= 0) return same;
   // An index belongs to its table: it is locked against other programs like the table.
   if (!ndx->lock(false)) {
-    report_error(400, {resolved.display});
+    report_index_error(400, {resolved.display});
     return -1;
   }
   ExprCode code;
@@ -265,7 +264,7 @@ int index_open_with_key(std::string_view name, std::string_view required_key) {
   t->order = reference;
   IndexState& opened = *s.indexes[reference];
   if (t->changes_unfinished && !opened.ndx->damaged() && !keys_match_records(s, *t, opened)) {
-    report_error(140, {opened.ndx->name()});
+    report_index_error(140, {opened.ndx->name()});
     opened.ndx->mark_damaged();
   }
   return reference;

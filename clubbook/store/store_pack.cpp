@@ -103,7 +103,7 @@ long pack_table() {
   const std::string name = t->dbf->name();
   std::unique_ptr<File> packed = packed_in_place(*t->dbf, t->dbf->record_count() - deleted);
   if (!packed) {
-    report_error(160, {name});
+    report_table_error(160, {name});
     return -1;
   }
   std::unique_ptr<DbfTable> table = DbfTable::open_file(std::move(packed), name);

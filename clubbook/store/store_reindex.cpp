@@ -123,7 +123,7 @@ bool rebuild(StoreState& s, IndexState& index, Scan* scan) {
     return rebuilt;
   } catch (const std::bad_alloc&) {
     blank_record(t);
-    report_error(1000, {index.ndx->name()});
+    report_index_error(1000, {index.ndx->name()});
     return false;
   }
 }

@@ -23,18 +23,18 @@ bool StoreState::key_of(IndexState& index, const char* record, IndexKey* key) {
       std::memcpy(&number, value, sizeof number);
     } else if (type == 'D') {
       if (date_to_number(value, &number) == -1) {
-        report_error(515, {index.ndx->name(), std::string(value, kStoredDateLength)});
+        report_index_error(515, {index.ndx->name(), std::string(value, kStoredDateLength)});
         return false;
       }
     } else {
-      report_error(360, {index.ndx->name()});
+      report_index_error(360, {index.ndx->name()});
       return false;
     }
     std::memcpy(key->data(), &number, sizeof number);
     return true;
   }
   if (type != 'C') {
-    report_error(360, {index.ndx->name()});
+    report_index_error(360, {index.ndx->name()});
     return false;
   }
   std::memset(key->data(), ' ', key_length);

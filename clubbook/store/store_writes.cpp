@@ -45,7 +45,7 @@ bool unique_keys_free(const std::vector<KeyChange>& changes, long record) {
   for (const KeyChange& change : changes) {
     if (change.changed && change.index->ndx->header().unique && !change.index->ndx->damaged() &&
         change.index->ndx->holds_key(change.new_key.data(), static_cast<std::uint32_t>(record))) {
-      report_error(340, {change.index->ndx->name()});
+      report_index_error(340, {change.index->ndx->name()});
       return false;
     }
   }
@@ -90,7 +90,7 @@ int append_record() {
   // The new record goes after the last one the file holds now, also one added meanwhile by a
   // program that does not heed our lock.
   if (!t->dbf->refresh()) {
-    report_error(140, {t->dbf->name()});
+    report_table_error(140, {t->dbf->name()});
     return -1;
   }
   long next = t->dbf->record_count() + 1;
@@ -101,7 +101,7 @@ int append_record() {
     const NdxIndex& ndx = *change.index->ndx;
     if (!ndx.damaged() && ndx.may_hold_record(static_cast<std::uint32_t>(next)) &&
         ndx.find(change.new_key.data(), static_cast<std::uint32_t>(next), &cursor)) {
-      report_error(330, {change.index->ndx->name()});
+      report_index_error(330, {change.index->ndx->name()});
       return -1;
     }
   }
@@ -141,7 +141,7 @@ int write_record(long n) {
       if (!ndx.remove(change.old_key.data(), static_cast<std::uint32_t>(n))) result = -1;
     } else if (!ndx.damaged() && !left_out_as_duplicate(ndx, change.old_key, n)) {
       // The entry was missing: the index was out of date; the record gets its entry anyway.
-      report_error(335, {ndx.name(), "Record: " + std::to_string(n)});
+      report_index_error(335, {ndx.name(), "Record: " + std::to_string(n)});
       result = -1;
     }
     if (!ndx.insert(change.new_key.data(), static_cast<std::uint32_t>(n))) result = -1;
@@ -183,7 +183,7 @@ int lock_table(long /*record*/, int wait) {
     return -1;
   }
   if (!t->dbf->file().lock_whole(wait != 0)) {
-    report_error(400, {t->dbf->name()});
+    report_table_error(400, {t->dbf->name()});
     return -1;
   }
   return 0;

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "clubbook/app/main_menu.h"
 #include "clubbook/club/chess_files.h"
 #include "clubbook/club/club_session.h"
-#include "clubbook/app/main_menu.h"
 #include "clubbook/platform/cp437.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/entry_field.h"
@@ -38,17 +38,6 @@ ScratchDirectory::~ScratchDirectory() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
   std::filesystem::remove_all(path_, ignored);
-}
-
-ErrorRecorder::ErrorRecorder() {
-  previous_ = set_error_reporter([this](int number, const std::vector<std::string>& texts) {
-    errors_.push_back({number, texts});
-    return 13;
-  });
-}
-
-ErrorRecorder::~ErrorRecorder() {
-  set_error_reporter(previous_);
 }
 
 std::string screen_row(const VideoMemory& screen, int row) {
@@ -183,23 +172,12 @@ void make_small_club() {
                  {"GRADE", "155"},
                  {"RESULT", "0.0"}});
   close_all();
+  store_reset();
 }
 
 void CoreTest::SetUp() {
   make_small_club();
-  auto backend = std::make_unique<HeadlessBackend>();
-  backend->keep_flushed_screens = true;
-  backend_ = backend.get();
-  platform_start(std::move(backend));
-  windows_reset();
-  entry_fields_reset();
-  store_reset();
-}
-
-void CoreTest::TearDown() {
-  windows_reset();
-  entry_fields_reset();
-  store_reset();
+  backend().keep_flushed_screens = true;
 }
 
 bool CoreTest::run_main_menu(std::initializer_list<int> codes) {

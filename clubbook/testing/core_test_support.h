@@ -12,6 +12,7 @@
 #include "clubbook/platform/error_report.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/testing/test_session.h"
 
 namespace cb::test {
 
@@ -25,22 +26,6 @@ class ScratchDirectory {
  private:
   std::string path_;
   std::string previous_;
-};
-
-struct ReportedError {
-  int number;
-  std::vector<std::string> texts;
-};
-
-class ErrorRecorder {
- public:
-  ErrorRecorder();
-  ~ErrorRecorder();
-  const std::vector<ReportedError>& errors() const { return errors_; }
-
- private:
-  std::vector<ReportedError> errors_;
-  ErrorReporter previous_;
 };
 
 // A screen row (UTF-8) with its trailing blanks cut off, of the screen now or of a kept one.
@@ -78,24 +63,23 @@ void put_values(const std::vector<std::pair<std::string, std::string>>& values);
 void append_options_record(const std::string& user_name);
 
 // The program's files, empty, in the current directory, then a few records: the options
-// record, three club games and two personal games.
+// record, three club games and two personal games. The files are closed after and the store
+// is as at the start.
 void make_small_club();
 
-// A fresh store, window table and headless screen; the test owns the keys.
+// A fresh session in a scratch directory holding the small club, on a headless screen that
+// keeps the screen of every flush; the test owns the keys.
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
-  HeadlessBackend& backend() { return *backend_; }
-  void keys(std::initializer_list<int> codes) { backend_->push_keys(codes); }
+  HeadlessBackend& backend() { return session_.backend(); }
+  void keys(std::initializer_list<int> codes) { backend().push_keys(codes); }
   // Runs the main menu with its own actions, after the keys given, until every key is used;
   // whether the program ended (with code 0).
   bool run_main_menu(std::initializer_list<int> codes = {});
 
   ScratchDirectory dir_;
-
- private:
-  HeadlessBackend* backend_ = nullptr;
+  TestSession session_;
 };
 
 }  // namespace cb::test

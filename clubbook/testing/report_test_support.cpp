@@ -16,6 +16,7 @@
 #include "clubbook/club/notice.h"
 #include "clubbook/platform/printer.h"
 #include "clubbook/platform/video_memory.h"
+#include "clubbook/report/report_print.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/entry_field.h"
 #include "clubbook/ui/window.h"
@@ -155,12 +156,8 @@ std::string masked_heading(const std::string& stream) {
 
 void ReportTest::SetUp() {
   setenv("CLUBBOOK_PRINTER", print_file().c_str(), 1);
-  auto backend = std::make_unique<ReportBackend>(print_file());
-  backend_ = backend.get();
-  platform_start(std::move(backend));
-  windows_reset();
-  entry_fields_reset();
-  store_reset();
+  session_.emplace(std::make_unique<ReportBackend>(print_file()));
+  backend_ = &session_->backend<ReportBackend>();
   ASSERT_EQ(create_chess_files(".", {1991, 5, 23}), 0);
   ASSERT_EQ(club_store_start(), 0);
   windows_init(5, 0, 0);
@@ -173,9 +170,7 @@ void ReportTest::TearDown() {
   errors_.reset();
   printer_close();
   unsetenv("CLUBBOOK_PRINTER");
-  windows_reset();
-  entry_fields_reset();
-  store_reset();
+  session_.reset();
 }
 
 void ReportTest::append_options(const ReportCase& c) {

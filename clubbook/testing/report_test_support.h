@@ -78,6 +78,7 @@ class ReportTest : public ::testing::Test {
  private:
   std::string marked(const std::string& stream, bool printer) const;
   ScratchDirectory dir_;
+  std::optional<TestSession> session_;   // started on a backend that knows the print file
   std::optional<ErrorRecorder> errors_;  // installed over the error window
   ReportBackend* backend_ = nullptr;
 };

@@ -86,9 +86,9 @@ int browse_modify(int) {
   return 0;
 }
 
-int browse_add(int blank) {
+int browse_add(AddKind kind) {
   BrowseState& b = browse_state();
-  if (blank) {
+  if (kind == AddKind::kBlank) {
     go_record(0);
   } else {
     browse_sync();

@@ -26,13 +26,13 @@ bool run_command(char letter) {
   BrowseState& b = browse_state();
   switch (letter) {
     case 'A':
-      browse_add(1);
+      browse_add(AddKind::kBlank);
       return true;
     case 'B':
       browse_bottom(0);
       return true;
     case 'C':
-      browse_add(0);
+      browse_add(AddKind::kCopy);
       return true;
     case 'D':
       browse_delete(0);

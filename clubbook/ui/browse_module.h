@@ -49,7 +49,9 @@ void browse_mark_fields(int attribute);
 
 // Commands (menu actions: 0 stays in the menu, negative leaves the browse).
 int browse_modify(int parameter);
-int browse_add(int blank);
+// What an added record starts from: blank fields, or a copy of the current record.
+enum class AddKind { kBlank, kCopy };
+int browse_add(AddKind kind);
 int browse_delete(int parameter);
 int browse_undelete(int parameter);
 int browse_top(int parameter);

@@ -2,6 +2,7 @@
 // and putting everything away when the bar is left.
 #include <utility>
 
+#include "clubbook/platform/keys.h"
 #include "clubbook/store/store.h"
 #include "clubbook/ui/browse_module.h"
 #include "clubbook/ui/menu.h"
@@ -13,7 +14,6 @@ namespace {
 
 // Records are read without locking while a browse runs.
 constexpr int kLockModeNone = 2;
-constexpr int kCtrlC = 3;
 
 void build_index_menu() {
   BrowseState& b = browse_state();
@@ -44,6 +44,13 @@ void add_opener(const char* text, int* submenu) {
   menu_item_submenu(submenu);
 }
 
+int add_blank(int /*parameter*/) {
+  return browse_add(AddKind::kBlank);
+}
+int add_copy(int /*parameter*/) {
+  return browse_add(AddKind::kCopy);
+}
+
 void add_command(const char* text, MenuAction action, int parameter) {
   menu_add_item(text);
   menu_item_action(std::move(action));
@@ -52,9 +59,9 @@ void add_command(const char* text, MenuAction action, int parameter) {
 
 void build_bar() {
   BrowseState& b = browse_state();
-  menu_set_exit_defaults(-1, kCtrlC, -1, -1);
+  menu_set_exit_defaults(-1, key::kCtrlC, -1, -1);
   b.bar = window_define(-1, -1, -1, -1);
-  menu_set_exit_defaults(27, kCtrlC, -1, -1);
+  menu_set_exit_defaults(key::kEsc, key::kCtrlC, -1, -1);
   add_bar_item("Help");
   menu_item_action(browse_help);
   add_opener("Modify", &b.modify_menu);
@@ -87,8 +94,8 @@ void build_pulldowns() {
   add_command("Top", browse_top, 0);
   add_command("Bottom", browse_bottom, 0);
   b.add_menu = window_define(-1, -1, -1, -1);
-  add_command("Add Blank", browse_add, 1);
-  add_command("Add Copy", browse_add, 0);
+  add_command("Add Blank", add_blank, 1);
+  add_command("Add Copy", add_copy, 0);
   menu_item_keys('C', 1, 4);
 }
 

@@ -13,11 +13,6 @@ namespace {
 
 // Menu items return minus their own reference; item 0 returns this instead of 0.
 constexpr int kItemZeroResult = 0x7FFF;
-constexpr int kCtrlB = 2;
-constexpr int kCtrlE = 5;
-constexpr int kCtrlL = 12;
-constexpr int kCtrlN = 14;
-constexpr int kCtrlR = 18;
 
 void take_item_text(int item, char* buffer) {
   std::memset(buffer, ' ', kEntryBufferSize);
@@ -31,17 +26,17 @@ void take_item_text(int item, char* buffer) {
 int key_after_menu(int key) {
   switch (key) {
     case key::kEsc:
-    case kCtrlB:
+    case key::kCtrlB:
     case key::kCtrlC:
-    case kCtrlN:
+    case key::kCtrlN:
     case key::kCtrlQ:
-    case kCtrlR:
+    case key::kCtrlR:
     case key::kPgUp:
     case key::kPgDn:
     case key::kCtrlEnd:
     case key::kCtrlHome:
       return key;
-    case kCtrlE:
+    case key::kCtrlE:
     case key::kCtrlS:
     case key::kCtrlZ:
     case key::kShiftTab:
@@ -75,7 +70,7 @@ int g4menu(int field, char* buffer, int menu_window) {
 
 int entry_pick_on_key(int field, char* buffer, int menu_window) {
   int key = read_key();
-  if (key != key::kF1 && key != kCtrlL) return key;
+  if (key != key::kF1 && key != key::kCtrlL) return key;
   key = g4menu(field, buffer, menu_window);
   return key == key::kEsc || key == key::kCtrlQ ? -1 : key;
 }

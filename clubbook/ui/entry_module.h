@@ -10,6 +10,8 @@ namespace cb {
 
 // The entry-field table, created on first use; null when it cannot be created.
 RecordTable<EntryField>* entry_table_ensure();
+// Creates the table with room for that many fields, when there is none; false on failure.
+bool entry_table_create(int room);
 // The insert flag (0 overwrite, 1 insert), kept across reads.
 int& entry_insert_flag();
 

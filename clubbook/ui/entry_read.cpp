@@ -156,7 +156,7 @@ int Reader::target_after(int key) {
   switch (key) {
     case key::kEnter:
     case key::kTab:
-    case 2:
+    case key::kCtrlB:
     case key::kDown:
       return f.next;
     case key::kShiftTab:
@@ -193,18 +193,18 @@ bool Reader::act(int key) {
   int length = field().data_length;
   switch (key) {
     case key::kHome:
-    case 1:
+    case key::kCtrlA:
       p_ = 0;
       return false;
     case key::kEnd:
-    case 6: {
+    case key::kCtrlF: {
       int q = length - 1;
       while (q >= 0 && (buffer_[q] == ' ' || buffer_[q] == 0)) --q;
       p_ = next_edit_position(q);
       return false;
     }
     case key::kRight:
-    case 4:
+    case key::kCtrlD:
       p_ = next_edit_position(p_);
       return false;
     case key::kLeft:
@@ -218,7 +218,7 @@ bool Reader::act(int key) {
       [[fallthrough]];
     }
     case key::kDel:
-    case 7: {
+    case key::kCtrlG: {
       int run = run_of_edit_positions(p_);
       if (run > 0) {
         std::memmove(buffer_ + p_, buffer_ + p_ + 1, run - 1);
@@ -236,7 +236,7 @@ bool Reader::act(int key) {
       return false;
     case key::kEnter:
     case key::kTab:
-    case 2:
+    case key::kCtrlB:
     case key::kDown:
       p_ = 0;
       return true;

@@ -25,22 +25,6 @@ EntryModule& entry_module() {
   return module;
 }
 
-bool create_table(int room) {
-  EntryModule& m = entry_module();
-  if (!m.table) m.table = RecordTable<EntryField>::create(room, kEntryGrowth, kEntryRecordBytes);
-  return m.table != nullptr;
-}
-
-void install_hooks() {
-  window_set_entry_field_hooks({[](int count) { return create_table(count) ? 0 : -1; },
-                                [](int window) { entry_release_window_fields(window); },
-                                [] { entry_module() = EntryModule{}; }});
-}
-
-// The window table keeps the hooks across its own resets, so installing them once at load
-// time covers every window that is ever closed.
-const bool hooks_installed = (install_hooks(), true);
-
 // The field added last to the current window, null when it has none.
 EntryField* last_field() {
   const Window* w = window_current_record();
@@ -72,9 +56,14 @@ int add_field(int row, int col, char kind, void* data) {
 
 }  // namespace
 
+bool entry_table_create(int room) {
+  EntryModule& m = entry_module();
+  if (!m.table) m.table = RecordTable<EntryField>::create(room, kEntryGrowth, kEntryRecordBytes);
+  return m.table != nullptr;
+}
+
 RecordTable<EntryField>* entry_table_ensure() {
-  if (!hooks_installed) install_hooks();
-  create_table(kEntryRoomOnFirstUse);
+  entry_table_create(kEntryRoomOnFirstUse);
   return entry_module().table.get();
 }
 
@@ -105,7 +94,6 @@ void entry_release_window_fields(int window) {
 
 void entry_fields_reset() {
   entry_module() = EntryModule{};
-  install_hooks();
 }
 
 int entry_add_text(int row, int col, char* text) {

@@ -4,7 +4,7 @@
 // fatal numbers).
 #include <utility>
 
-#include "clubbook/ui/error_messages.h"
+#include "clubbook/platform/error_messages.h"
 #include "clubbook/ui/window_module.h"
 
 namespace cb {
@@ -14,13 +14,14 @@ namespace {
 constexpr int kTextColumn = 10;
 constexpr int kFatalExitCode = 1;
 
-int show_error_window(int number, const std::vector<std::string>& texts) {
+int show_error_window(const ErrorReport& report) {
   WindowModule& m = window_module();
   if (m.full_screen < 0) {
     // No window to show it in: the console fallback of the layer below.
     error_window_uninstall();
-    return report_error(number, texts);
+    return report_error(report);
   }
+  int number = report.number;
   int remembered = m.current;
   window_activate(m.full_screen);
   window_clear(0);
@@ -30,7 +31,7 @@ int show_error_window(int number, const std::vector<std::string>& texts) {
   if (const char* message = error_message(number)) {
     window_write_string(3, kTextColumn, message);
   }
-  for (const std::string& text : texts) {
+  for (const std::string& text : report.texts) {
     window_write_string(window_row() + 1, kTextColumn, text.c_str());
   }
   window_write_string(window_row() + 2, kTextColumn, "Press a key ...");

@@ -2,14 +2,15 @@
 // defaults copied into every new window, and the release of a closed window's items.
 #pragma once
 
+#include "clubbook/platform/keys.h"
 #include "clubbook/ui/menu.h"
 #include "clubbook/ui/record_table.h"
 
 namespace cb {
 
 struct MenuExitDefaults {
-  int key1 = 27;
-  int key2 = 3;
+  int key1 = key::kEsc;
+  int key2 = key::kCtrlC;
   int range_low = 0;
   int range_high = 0;
 };

@@ -12,13 +12,6 @@ namespace cb {
 
 namespace {
 
-constexpr int kCtrlA = 1;
-constexpr int kCtrlD = 4;
-constexpr int kCtrlE = 5;
-constexpr int kCtrlN = 14;
-constexpr int kCtrlR = 18;
-constexpr int kCtrlS = 19;
-constexpr int kCtrlX = 24;
 constexpr int kHighestKey = 0x7F00;
 constexpr int kNoResult = -1;
 
@@ -28,10 +21,10 @@ bool is_direction_key(int k) {
     case key::kDown:
     case key::kLeft:
     case key::kRight:
-    case kCtrlE:
-    case kCtrlX:
-    case kCtrlS:
-    case kCtrlD:
+    case key::kCtrlE:
+    case key::kCtrlX:
+    case key::kCtrlS:
+    case key::kCtrlD:
       return true;
     default:
       return false;
@@ -287,16 +280,16 @@ int MenuRun::hot_key(int k) {
 bool MenuRun::dispatch(int k, int& pending, int& result) {
   const bool horizontal = menu().horizontal != 0;
   const int back = horizontal ? key::kLeft : key::kUp;
-  const int back_ctrl = horizontal ? kCtrlS : kCtrlE;
+  const int back_ctrl = horizontal ? key::kCtrlS : key::kCtrlE;
   const int forward = horizontal ? key::kRight : key::kDown;
-  const int forward_ctrl = horizontal ? kCtrlD : kCtrlX;
-  if (k == key::kHome || k == kCtrlA) {
+  const int forward_ctrl = horizontal ? key::kCtrlD : key::kCtrlX;
+  if (k == key::kHome || k == key::kCtrlA) {
     go_to_end(-1);
   } else if (k == key::kEnd) {
     go_to_end(+1);
-  } else if (k == key::kPgUp || k == kCtrlR) {
+  } else if (k == key::kPgUp || k == key::kCtrlR) {
     page(-1);
-  } else if (k == key::kPgDn || k == kCtrlN) {
+  } else if (k == key::kPgDn || k == key::kCtrlN) {
     page(+1);
   } else if (k == back || k == back_ctrl) {
     step(-1);

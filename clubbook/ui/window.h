@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "clubbook/platform/handle_stream.h"
+#include "clubbook/platform/keys.h"
 
 namespace cb {
 
@@ -77,8 +78,8 @@ struct Window {
   int bar_attribute = kDefaultBarAttribute;
   int redraw_request = 0;
   int leave_on_cross_arrows = 0;
-  int exit_key1 = 27;
-  int exit_key2 = 3;
+  int exit_key1 = key::kEsc;
+  int exit_key2 = key::kCtrlC;
   int exit_range_low = 0;
   int exit_range_high = 0;
   // Output-handle mode: the stream the writes become, its head kept at the write position.
@@ -112,22 +113,10 @@ int window_top();
 // True when the reference is a defined window on the display list.
 bool window_on_display_list(int window);
 
-// Throws away the window table, the menu-item and entry-field tables and all module state, as
-// before start-up (tests start each case from here).
+// Throws away the window table, the menu-item and entry-field tables, the browse and all
+// module state, as before start-up. The entry fields and menu items hang off the window
+// table: windows_init makes their tables, window_close releases a window's own.
 void windows_reset();
-
-// The field-entry code hooks its table onto the window table: window_close releases the
-// entry fields of the window being closed through release_window_fields, windows_init with a
-// positive entry-field count creates the table through create_table (room for that count,
-// -1 on failure), and windows_reset throws the table away through reset_table. The hooks
-// themselves stay installed across windows_reset.
-struct EntryFieldHooks {
-  std::function<int(int count)> create_table;
-  std::function<void(int window)> release_window_fields;
-  std::function<void()> reset_table;
-};
-// Returns the hooks it replaces.
-EntryFieldHooks window_set_entry_field_hooks(EntryFieldHooks hooks);
 
 // --- Settings of the current window ------------------------------------------------------
 

@@ -27,7 +27,6 @@ struct WindowModule {
   // Lengths of the texts last shown on the two message lines.
   int menu_line_length = 0;
   int entry_line_length = 0;
-  EntryFieldHooks entry_hooks;
   bool error_window_installed = false;
   ErrorReporter replaced_reporter;
 };

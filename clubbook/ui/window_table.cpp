@@ -2,6 +2,8 @@
 #include <utility>
 
 #include "clubbook/platform/platform.h"
+#include "clubbook/ui/browse_module.h"
+#include "clubbook/ui/entry_module.h"
 #include "clubbook/ui/menu_item_table.h"
 #include "clubbook/ui/window_module.h"
 
@@ -44,10 +46,7 @@ bool window_table_ensure() {
 int windows_init(int window_count, int entry_field_count, int menu_item_count) {
   WindowModule& m = window_module();
   if (!m.table && !create_window_table(window_count)) return -1;
-  if (entry_field_count > 0 && m.entry_hooks.create_table &&
-      m.entry_hooks.create_table(entry_field_count) < 0) {
-    return -1;
-  }
+  if (entry_field_count > 0 && !entry_table_create(entry_field_count)) return -1;
   if (menu_item_count > 0 && !menu_table_create(menu_item_count, kMenuItemGrowthFromInit)) {
     return -1;
   }
@@ -93,7 +92,7 @@ void window_close(int window) {
   WindowModule& m = window_module();
   if (window < 0) window = m.current;
   if (!defined(window)) return;
-  if (m.entry_hooks.release_window_fields) m.entry_hooks.release_window_fields(window);
+  entry_release_window_fields(window);
   menu_items_release_window(window);
 
   const Window& w = record(window);
@@ -137,15 +136,10 @@ bool window_on_display_list(int window) {
 
 void windows_reset() {
   error_window_uninstall();
-  EntryFieldHooks hooks = std::move(window_module().entry_hooks);
-  if (hooks.reset_table) hooks.reset_table();
+  browse_state() = BrowseState{};
+  entry_fields_reset();
   window_module() = WindowModule{};
-  window_module().entry_hooks = std::move(hooks);
   menu_module_reset();
-}
-
-EntryFieldHooks window_set_entry_field_hooks(EntryFieldHooks hooks) {
-  return std::exchange(window_module().entry_hooks, std::move(hooks));
 }
 
 void display_list_unlink(int window) {

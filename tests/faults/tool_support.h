@@ -44,7 +44,7 @@ inline int print_error(int number, const std::vector<std::string>& texts) {
 // folder, with clubbook's sizes.
 inline void open_chess_tables() {
   platform_start(std::make_unique<HeadlessBackend>());
-  store_init(3, 4, 50, 1000, 200000);
+  store_init();
   windows_init(5, 0, 0);
   set_error_reporter(print_error);
   chess_tables_open();

@@ -298,7 +298,6 @@ TEST_P(DamagedFilesTest, StartUpShowsTheErrorWindowAndReindexRepairsTheIndexes) 
     }
   }
   EXPECT_EQ(errors.errors().size(), d.club_games < 0 ? 1u : 0u);  // the damaged table's 200
-  store_reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(ExampleClub, DamagedFilesTest, ::testing::ValuesIn(kDamages),

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "clubbook/club/club_session.h"
 #include "clubbook/app/main_menu.h"
 #include "clubbook/app/start_up.h"
-#include "clubbook/testing/core_test_support.h"
+#include "clubbook/club/club_session.h"
 #include "clubbook/platform/keys.h"
 #include "clubbook/store/file.h"
 #include "clubbook/store/store.h"
 #include "clubbook/store/store_check.h"
+#include "clubbook/testing/core_test_support.h"
 #include "clubbook/ui/window.h"
 
 namespace cb::test {
@@ -126,11 +126,7 @@ std::string command_output(const std::string& command) {
 
 class FullDiskTest : public CoreTest, public ::testing::WithParamInterface<Case> {
  protected:
-  void TearDown() override {
-    file_clear_write_fault();
-    std::remove("CLUBBOOK.PRN");
-    CoreTest::TearDown();
-  }
+  void TearDown() override { std::remove("CLUBBOOK.PRN"); }
 
   std::vector<std::vector<std::string>> error_screens() {
     return error_window_screens(backend().flushed_screens);

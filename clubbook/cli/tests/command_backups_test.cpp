@@ -36,10 +36,7 @@ class CommandBackupsTest : public ::testing::Test {
     csv_folder_ = dir_.path() + "/../" + fs::path(dir_.path()).filename().string() + "-csv";
     fs::create_directory(csv_folder_);
   }
-  void TearDown() override {
-    store_reset();
-    fs::remove_all(csv_folder_);
-  }
+  void TearDown() override { fs::remove_all(csv_folder_); }
 
   ProgramRun clubbook(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"-C", dir_.path()});

@@ -116,7 +116,6 @@ std::string expected_lines() {
 class CommandDataCheckTest : public ::testing::Test {
  protected:
   void SetUp() override { make_faulty_club(); }
-  void TearDown() override { store_reset(); }
 
   ProgramRun clubbook(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"-C", dir_.path()});

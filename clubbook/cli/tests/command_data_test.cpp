@@ -98,7 +98,6 @@ constexpr const char* kClubCsv =
 class CommandDataTest : public ::testing::Test {
  protected:
   void SetUp() override { make_data_club(); }
-  void TearDown() override { store_reset(); }
 
   ProgramRun clubbook(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"-C", dir_.path()});

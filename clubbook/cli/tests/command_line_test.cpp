@@ -84,7 +84,6 @@ void make_grading_club() {
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override { make_grading_club(); }
-  void TearDown() override { store_reset(); }
 
   ProgramRun clubbook(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"-C", dir_.path()});

@@ -62,7 +62,6 @@ constexpr const char* kLeftOut =
 class CommandRatingsTest : public ::testing::Test {
  protected:
   void SetUp() override { write_rated_club(kGames); }
-  void TearDown() override { store_reset(); }
 
   ProgramRun clubbook(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"-C", dir_.path()});

@@ -63,7 +63,6 @@ void make_site_club() {
 class PublishTest : public ::testing::Test {
  protected:
   void SetUp() override { make_site_club(); }
-  void TearDown() override { store_reset(); }
 
   ProgramRun clubbook(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"-C", dir_.path()});

@@ -17,8 +17,6 @@ namespace {
 
 class ClubRatingsTest : public ::testing::Test {
  protected:
-  void TearDown() override { store_reset(); }
-
   static RatingsQuery query(const std::string& start = kRatingsStart) {
     RatingsQuery q;
     q.movement = 50;

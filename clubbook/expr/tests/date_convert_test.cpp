@@ -39,6 +39,18 @@ TEST(DateFormat, ShapesTheStoredDateLikeThePicture) {
   }
 }
 
+TEST(DateFormat, TheGameLinesDdmmyyIsThePicturesOwn) {
+  const char* stored[] = {"19910523", "20001231", "18991201", "        ", "2024  07", "abcdefgh"};
+  for (const char* date : stored) {
+    char shown[kDdmmyyLength + 1] = {};
+    stored_date_as_ddmmyy(date, shown);
+    EXPECT_EQ(std::string(shown), date_format(date, "DDMMYY")) << date;
+  }
+  char shown[kDdmmyyLength + 1] = {};
+  stored_date_as_ddmmyy("19910523", shown);
+  EXPECT_STREQ(shown, "230591");
+}
+
 TEST(DateFormat, UsesAtMost129PictureCharacters) {
   std::string picture(200, 'x');
   picture.replace(0, 2, "DD");

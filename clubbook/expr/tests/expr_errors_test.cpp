@@ -79,7 +79,7 @@ TEST_F(ExprTest, AResultMayFillTheWorkAreaButForItsTerminator) {
 TEST_F(ExprTest, TheDeepestAcceptedNestingCompiles) {
   EXPECT_EQ(run(repeated("(", 63) + "1" + repeated(")", 63)).number(), 1);
   EXPECT_EQ(run(repeated("1+(", 17) + "1" + repeated(")", 17)).number(), 18);
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(errors_.errors().empty());
 }
 
 TEST_F(ExprTest, CodeMayTake872BytesWithItsSourceText) {
@@ -93,25 +93,25 @@ TEST_F(ExprTest, CodeMayTake872BytesWithItsSourceText) {
 
 TEST_F(ExprTest, ErrorsNameTheExpression) {
   run("1 +");
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(errors_[0].texts, (std::vector<std::string>{"1 +"}));
+  ASSERT_EQ(errors_.errors().size(), 1u);
+  EXPECT_EQ(errors_.errors()[0].texts, (std::vector<std::string>{"1 +"}));
 
   errors_.clear();
   run("1 + 'a'");
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(errors_[0].texts,
+  ASSERT_EQ(errors_.errors().size(), 1u);
+  EXPECT_EQ(errors_.errors()[0].texts,
             (std::vector<std::string>{"Expression:", "1 + 'a'", "", "Function:", "+"}));
 
   errors_.clear();
   run("SUBSTR('a')");
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(errors_[0].texts,
+  ASSERT_EQ(errors_.errors().size(), 1u);
+  EXPECT_EQ(errors_.errors()[0].texts,
             (std::vector<std::string>{"Expression", "SUBSTR('a')", "Function", "SUBSTR"}));
 
   errors_.clear();
   run("NOFIELD");
-  ASSERT_EQ(errors_.size(), 2u);
-  EXPECT_EQ(errors_[0].texts, (std::vector<std::string>{"NOFIELD"}));
+  ASSERT_EQ(errors_.errors().size(), 2u);
+  EXPECT_EQ(errors_.errors()[0].texts, (std::vector<std::string>{"NOFIELD"}));
 }
 
 struct RunErrorCase {
@@ -139,9 +139,9 @@ TEST_F(ExprTest, RunErrorsLeaveNoResultAndKeepTheLastResult) {
     EXPECT_EQ(e4vary(code), nullptr) << c.text;
     EXPECT_EQ(expr_value(code), nullptr) << c.text;
     EXPECT_EQ(expr_sort_key(code), nullptr) << c.text;
-    ASSERT_EQ(errors_.size(), 3u) << c.text;
-    EXPECT_EQ(errors_[0].number, c.number) << c.text;
-    EXPECT_EQ(errors_[0].texts[0], c.extra.empty() ? c.text : c.extra) << c.text;
+    ASSERT_EQ(errors_.errors().size(), 3u) << c.text;
+    EXPECT_EQ(errors_.errors()[0].number, c.number) << c.text;
+    EXPECT_EQ(errors_.errors()[0].texts[0], c.extra.empty() ? c.text : c.extra) << c.text;
     EXPECT_EQ(expr_result_type(), 'C');
     EXPECT_EQ(expr_result_length(), 3);
   }
@@ -217,9 +217,9 @@ TEST_F(ExprTest, TypeCheckFindsAnInconsistentOperandCount) {
   b.number(1).number(2).word(kEndWord);
   std::vector<unsigned char> instructions = b.instructions(head);
   EXPECT_EQ(e4type_check(instructions.data(), static_cast<int>(instructions.size()), "1 2"), -1);
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(errors_[0].number, 950);
-  EXPECT_EQ(errors_[0].texts, (std::vector<std::string>{"e4type_check", "1 2"}));
+  ASSERT_EQ(errors_.errors().size(), 1u);
+  EXPECT_EQ(errors_.errors()[0].number, 950);
+  EXPECT_EQ(errors_.errors()[0].texts, (std::vector<std::string>{"e4type_check", "1 2"}));
 }
 
 TEST_F(ExprTest, TypeCheckChoosesTheOverloadAndTheFieldKinds) {
@@ -237,9 +237,10 @@ TEST_F(ExprTest, RunFindsALengthDiscrepancy) {
   CodeBuilder b("1 2");
   b.number(1).number(2).word(kEndWord);
   EXPECT_EQ(e4vary(b.code()), nullptr);
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(errors_[0].number, 950);
-  EXPECT_EQ(errors_[0].texts, (std::vector<std::string>{"e4vary: Return Length Discrepency"}));
+  ASSERT_EQ(errors_.errors().size(), 1u);
+  EXPECT_EQ(errors_.errors()[0].number, 950);
+  EXPECT_EQ(errors_.errors()[0].texts,
+            (std::vector<std::string>{"e4vary: Return Length Discrepency"}));
 }
 
 TEST_F(ExprTest, RunRefusesMoreThanNineteenPendingValues) {

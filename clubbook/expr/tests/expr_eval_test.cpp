@@ -56,7 +56,7 @@ TEST_F(ExprTest, ArithmeticGroupsFromTheLeftByPriority) {
     EXPECT_EQ(r.type, 'N') << c.text;
     EXPECT_EQ(r.number(), c.value) << c.text;
   }
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(errors_.errors().empty());
 }
 
 struct LogicalCase {
@@ -110,7 +110,7 @@ TEST_F(ExprTest, ComparisonsAndLogicalOperators) {
     EXPECT_EQ(r.type, 'L') << c.text;
     EXPECT_EQ(r.logical() != 0, c.value != 0) << c.text;
   }
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(errors_.errors().empty());
 }
 
 TEST_F(ExprTest, NotEqualGivesTheComparisonResultItself) {
@@ -191,7 +191,7 @@ TEST_F(ExprTest, TextOperatorsAndFunctions) {
     EXPECT_EQ(r.type, 'C') << c.text;
     EXPECT_EQ(r.bytes, c.value) << c.text;
   }
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(errors_.errors().empty());
 }
 
 TEST_F(ExprTest, DateArithmeticGivesDateNumbersShownAsStoredDates) {

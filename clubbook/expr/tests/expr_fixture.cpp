@@ -19,10 +19,6 @@ int Evaluated::logical() const {
 
 void ExprTest::SetUp() {
   ASSERT_EQ(expr_init(1000), 0);
-  previous_reporter_ = set_error_reporter([this](int number, const std::vector<std::string>& t) {
-    errors_.push_back({number, t});
-    return 0;
-  });
   options_ = tables_.add_table("CHESS1", {{"OPTION", 'N', 1}});
   games_ = tables_.add_table("CHESS2", {{"PLAYER", 'N', 4},
                                         {"GAME_NO", 'N', 6},
@@ -37,12 +33,7 @@ void ExprTest::SetUp() {
   tables_.set(games_, "WON", "Y");
   tables_.set(games_, "SCORE", "  1.50");
   tables_.set(options_, "OPTION", "1");
-  previous_tables_ = expr_set_tables(&tables_);
-}
-
-void ExprTest::TearDown() {
-  expr_set_tables(previous_tables_);
-  set_error_reporter(previous_reporter_);
+  expr_set_tables(&tables_);
 }
 
 Evaluated ExprTest::run(const std::string& text, const char* (*form)(const ExprCode&)) {
@@ -56,12 +47,6 @@ Evaluated ExprTest::run(const std::string& text, const char* (*form)(const ExprC
   result.bytes.assign(bytes, static_cast<std::size_t>(expr_result_length()));
   EXPECT_EQ(bytes[expr_result_length()], '\0') << "result not terminated: " << text;
   return result;
-}
-
-std::vector<int> ExprTest::error_numbers() const {
-  std::vector<int> numbers;
-  for (const ReportedError& e : errors_) numbers.push_back(e.number);
-  return numbers;
 }
 
 }  // namespace cb::testing

@@ -10,13 +10,9 @@
 #include "clubbook/expr/expr.h"
 #include "clubbook/expr/tests/memory_tables.h"
 #include "clubbook/platform/error_report.h"
+#include "clubbook/testing/test_session.h"
 
 namespace cb::testing {
-
-struct ReportedError {
-  int number;
-  std::vector<std::string> texts;
-};
 
 struct Evaluated {
   bool ok = false;
@@ -29,22 +25,17 @@ struct Evaluated {
 class ExprTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Compiles and runs through the given form (e4vary, expr_value or expr_sort_key).
   Evaluated run(const std::string& text, const char* (*form)(const ExprCode&) = e4vary);
   Evaluated value(const std::string& text) { return run(text, expr_value); }
   Evaluated key(const std::string& text) { return run(text, expr_sort_key); }
-  std::vector<int> error_numbers() const;
+  std::vector<int> error_numbers() const { return errors_.numbers(); }
 
   MemoryTables tables_;
   int games_ = -1;
   int options_ = -1;
-  std::vector<ReportedError> errors_;
-
- private:
-  ErrorReporter previous_reporter_;
-  ExprTables* previous_tables_ = nullptr;
+  test::ErrorRecorder errors_{0};
 };
 
 }  // namespace cb::testing

@@ -37,14 +37,14 @@ TEST_F(ExprTest, AnyTextCompilesOrReportsAndAnyCodeRunsOrReports) {
     errors_.clear();
     ExprCode code;
     int length = expr_compile(text, &code);
-    ASSERT_EQ(length < 0, !errors_.empty()) << text;
+    ASSERT_EQ(length < 0, !errors_.errors().empty()) << text;
     if (length < 0) continue;
     ASSERT_EQ(length, static_cast<int>(code.size()));
     ++compiled;
     for (auto form : {e4vary, expr_value, expr_sort_key}) {
       errors_.clear();
       const char* result = form(code);
-      ASSERT_EQ(result == nullptr, !errors_.empty()) << text;
+      ASSERT_EQ(result == nullptr, !errors_.errors().empty()) << text;
     }
   }
   EXPECT_GT(compiled, 100);  // the pieces do make expressions, so the runner is exercised

@@ -2,19 +2,16 @@
 
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/testing/test_session.h"
 
 namespace cb {
 namespace {
 
 class Console : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto b = std::make_unique<HeadlessBackend>(true);
-    backend = b.get();
-    platform_start(std::move(b));
-  }
   void write(const std::string& bytes) { handle_write(kHandleStdout, bytes.data(), bytes.size()); }
-  HeadlessBackend* backend = nullptr;
+  test::TestSession session_;  // standard output is the console
+  HeadlessBackend* backend = &session_.backend();
 };
 
 TEST_F(Console, BytesAppearAtTheCursorWithCrAndLf) {
@@ -46,9 +43,8 @@ TEST_F(Console, AFullRowWrapsOntoTheNext) {
 }
 
 TEST(RedirectedStdout, BytesGoUnchangedToTheFileNotTheScreen) {
-  auto b = std::make_unique<HeadlessBackend>(false);
-  HeadlessBackend* backend = b.get();
-  platform_start(std::move(b));
+  test::TestSession session(std::make_unique<HeadlessBackend>(false));
+  HeadlessBackend* backend = &session.backend();
   std::string report = "Line\r\n\x0c\xC9";
   handle_write(kHandleStdout, report.data(), report.size());
   EXPECT_EQ(backend->stdout_bytes, report);

@@ -18,6 +18,18 @@ TEST(Keys, AltLettersUseThePcScanCodesInEitherCase) {
   EXPECT_EQ(key::alt('1'), 0);
 }
 
+TEST(Keys, CtrlLettersAreTheLettersPlacesInTheAlphabet) {
+  struct Case {
+    int code;
+    int bios;
+  } cases[] = {{key::kCtrlA, 1},  {key::kCtrlB, 2},  {key::kCtrlC, 3},  {key::kCtrlD, 4},
+               {key::kCtrlE, 5},  {key::kCtrlF, 6},  {key::kCtrlG, 7},  {key::kBackspace, 8},
+               {key::kTab, 9},    {key::kCtrlL, 12}, {key::kEnter, 13}, {key::kCtrlN, 14},
+               {key::kCtrlQ, 17}, {key::kCtrlR, 18}, {key::kCtrlS, 19}, {key::kCtrlV, 22},
+               {key::kCtrlW, 23}, {key::kCtrlX, 24}, {key::kCtrlY, 25}, {key::kCtrlZ, 26}};
+  for (const Case& c : cases) EXPECT_EQ(c.code, c.bios) << key_name(c.code);
+}
+
 TEST(Keys, NamesMakeFailuresReadable) {
   EXPECT_EQ(key_name(key::kCtrlHome), "Ctrl-Home");
   EXPECT_EQ(key_name(0x1E00), "Alt-A");

@@ -4,15 +4,13 @@
 
 #include "clubbook/platform/error_report.h"
 #include "clubbook/platform/headless_backend.h"
+#include "clubbook/testing/test_session.h"
 
 namespace cb {
 namespace {
 
 HeadlessBackend* start_headless() {
-  auto b = std::make_unique<HeadlessBackend>(true);
-  HeadlessBackend* raw = b.get();
-  platform_start(std::move(b));
-  return raw;
+  return &test::session_start_fresh();
 }
 
 void fill_rows(int top, int bottom) {
@@ -98,7 +96,7 @@ TEST(ErrorReport, GoesToTheInstalledReporter) {
 
 TEST(ErrorReport, WithNoReporterTheConsoleLineEndsTheProgram) {
   start_headless();
-  ErrorReporter previous = set_error_reporter(nullptr);
+  ErrorReporter previous = set_error_reporter(ErrorReporter{});
   testing::internal::CaptureStderr();
   try {
     report_error(123);

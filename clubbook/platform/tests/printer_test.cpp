@@ -34,7 +34,6 @@ class Printer : public ::testing::Test {
     fs::create_directories(dir);
     old_cwd = fs::current_path();
     fs::current_path(dir);
-    printer_reset();
     previous = set_error_reporter([this](int n, const std::vector<std::string>& t) {
       errors.push_back(n);
       texts = t;

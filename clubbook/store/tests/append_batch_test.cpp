@@ -81,7 +81,6 @@ const Case kCases[] = {{"into an empty table", 0, 3000},
 
 class AppendBatchCases : public ::testing::TestWithParam<Case> {
  protected:
-  void TearDown() override { store_reset(); }
 };
 
 TEST_P(AppendBatchCases, EntriesGiveTheOneByOneBytesAndARebuildAReindexs) {
@@ -146,7 +145,6 @@ void write_as_another_program(const std::string& path, long n, const std::string
 class AppendBatchTest : public ::testing::Test {
  protected:
   void SetUp() override { club_of(dir_, 100); }
-  void TearDown() override { store_reset(); }
   ScratchDir dir_;
 };
 

@@ -31,10 +31,6 @@ class ChangeMarker : public ::testing::Test {
     start_store();
     errors_.clear();
   }
-  void TearDown() override {
-    file_clear_write_fault();
-    store_reset();
-  }
 
   void open_club_games() {
     ASSERT_GE(table_open(dir_.file("CHESS2")), 0);

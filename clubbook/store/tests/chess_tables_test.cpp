@@ -25,7 +25,6 @@ class ChessTables : public ::testing::Test {
     ch3_ = index_open(dir_.file("CH3"));
     ASSERT_EQ(errors_.errors().size(), 0u);
   }
-  void TearDown() override { store_reset(); }
 
   // Appends a game to CHESS2; the result of append_record.
   int add_game(int player, int game, const char* result = "1.0") {

@@ -30,7 +30,6 @@ class CutTable : public ::testing::Test {
     }
     close_all();
   }
-  void TearDown() override { store_reset(); }
   // Cuts the file to length bytes, as another program would.
   void cut(const std::string& path, off_t length) {
     int fd = ::open(path.c_str(), O_RDWR);

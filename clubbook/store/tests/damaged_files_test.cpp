@@ -70,7 +70,6 @@ class DamagedFiles : public ::testing::Test {
     copy_fixture("perl-xbase/ndx-num.dbf", dir_, "GOOD.DBF");
     copy_fixture("perl-xbase/ndx-num.ndx", dir_, "GOOD.NDX");
   }
-  void TearDown() override { store_reset(); }
 
   // The store answers the next calls: a sound table and its index open, a seek and a skip
   // work, and nothing more is reported.

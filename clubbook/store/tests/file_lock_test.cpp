@@ -51,7 +51,6 @@ class FileLock : public ::testing::Test {
     start_store();
     create_chess_tables(dir_);
   }
-  void TearDown() override { store_reset(); }
   bool another_program_locks(const std::string& path) {
     auto other = File::open(path);
     return other && other->lock_whole(false);

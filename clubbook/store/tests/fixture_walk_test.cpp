@@ -58,7 +58,6 @@ class FixtureWalk : public ::testing::TestWithParam<FixturePair> {
     index_ = index_open(dir_.path() + "/" + index.substr(0, index.find('.')));
     ASSERT_GE(index_, 0);
   }
-  void TearDown() override { store_reset(); }
 
   ScratchDir dir_;
   ErrorRecorder errors_;
@@ -124,7 +123,6 @@ TEST(FixtureSeek, NumbersBetweenAndBeyondTheKeys) {
   EXPECT_EQ(seek_text("1050"), 0);
   EXPECT_EQ(record_number(), first_1050);
   EXPECT_TRUE(errors.errors().empty());
-  store_reset();
 }
 
 TEST(FixtureSeek, ShortTextSeeksTheFirstKeyItBegins) {
@@ -145,7 +143,6 @@ TEST(FixtureSeek, ShortTextSeeksTheFirstKeyItBegins) {
   EXPECT_EQ(seek_text("zzz"), 3);
   EXPECT_TRUE(is_eof());
   EXPECT_TRUE(errors.errors().empty());
-  store_reset();
 }
 
 }  // namespace
@@ -180,7 +177,6 @@ TEST(FixtureChange, ATreeGrownByAnotherWriterStaysSoundUnderOurChanges) {
   ASSERT_EQ(reindex(index), 0);
   EXPECT_EQ(store_index_entries(index), kept);
   EXPECT_TRUE(errors.errors().empty());
-  store_reset();
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ TEST(ForeignFiles, XbasejTablesAndIndexesRead) {
   EXPECT_GE(index_open(dir.file("classId")), 0);  // its unique byte 0x40 is not dBASE's 1
   EXPECT_EQ(go_top(), 0);
   EXPECT_TRUE(errors.errors().empty());
-  store_reset();
 }
 
 TEST(ForeignFiles, RandomlyDamagedIndexesNeverCrash) {

@@ -22,7 +22,6 @@ class IndexHeader : public ::testing::Test {
     fill_record({{"FIELD1", "7"}});
     ASSERT_EQ(append_record(), 0);
   }
-  void TearDown() override { store_reset(); }
 
   // An index on FIELD1 whose expression, blank-padded, takes the header block up to its last
   // byte (no NUL left in the block) or up to the byte before it.

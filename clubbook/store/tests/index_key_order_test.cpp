@@ -48,7 +48,6 @@ TEST(IndexKeyOrder, KeysThatAreNoNumberStandAboveEveryNumber) {
   EXPECT_EQ(records_in_order(), (std::vector<long>{3, 2, 5, 1, 4, 6}));
   EXPECT_TRUE(store_check_index(index).empty());
   EXPECT_TRUE(errors.errors().empty());
-  store_reset();
 }
 
 // A rebuild reads the keys of an index on one numeric field straight from the record bytes;

@@ -21,7 +21,6 @@ class IndexReplacement : public ::testing::Test {
     create_chess_tables(dir_);
     start_store();
   }
-  void TearDown() override { store_reset(); }
 
   // CHESS2 with three games and CH2 open on it, rebuilt; the reindex's result.
   int reindex_club(const std::string& index_name = "CH2") {

@@ -124,7 +124,6 @@ class ExampleTables : public ::testing::Test {
     fill_data();
     ASSERT_TRUE(errors_.errors().empty());
   }
-  void TearDown() override { store_reset(); }
 
   void fill_data() {
     table_select(chess1_);
@@ -272,7 +271,6 @@ print(len(t))
   EXPECT_EQ(reindex(ch2), 0);
   EXPECT_EQ(store_check_index(ch2), std::vector<std::string>());
   EXPECT_TRUE(errors.errors().empty());
-  store_reset();
 }
 
 }  // namespace

@@ -351,7 +351,6 @@ TEST(NdxTree, AnIndexOfMoreThanAHugePageIsRebuiltOpenedAndWalkedInOrder) {
   EXPECT_EQ(walked(), in_order);
   EXPECT_EQ(store_check_index(index), std::vector<std::string>());
   EXPECT_TRUE(errors.errors().empty());
-  store_reset();
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ class ReadingOnlyTest : public ::testing::Test {
     ASSERT_EQ(close_all(), 0);
     store_reset();
   }
-  void TearDown() override { store_reset(); }
 
   ScratchDir dir_;
   ErrorRecorder errors_;

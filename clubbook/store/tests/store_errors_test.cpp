@@ -25,10 +25,6 @@ long index_dump_count(const std::string& path) {
 class StoreErrors : public ::testing::Test {
  protected:
   void SetUp() override { start_store(); }
-  void TearDown() override {
-    file_clear_write_fault();
-    store_reset();
-  }
   // ndx-num.dbf with a copy of ndx-num.ndx changed by edit, opened on it.
   int open_damaged_index(const std::function<void(std::string&)>& edit) {
     copy_fixture("perl-xbase/ndx-num.dbf", dir_, "NUM.DBF");
@@ -71,6 +67,7 @@ TEST_F(StoreErrors, MissingFilesAre120AndLeaveTheSelectionAlone) {
   EXPECT_EQ(errors_.numbers(), (std::vector<int>{120, 120}));
   EXPECT_EQ(errors_.errors()[0].texts, std::vector<std::string>{"NONE.DBF"});
   EXPECT_EQ(errors_.errors()[1].texts, std::vector<std::string>{"NONE.NDX"});
+  EXPECT_EQ(errors_.subjects(), (std::vector{ErrorSubject::kTable, ErrorSubject::kIndex}));
   EXPECT_EQ(table_select(num), num);
 }
 
@@ -79,6 +76,7 @@ TEST_F(StoreErrors, ANonTableIs200) {
   EXPECT_EQ(table_open(dir_.file("JUNK")), -1);
   EXPECT_EQ(errors_.numbers(), std::vector<int>{200});
   EXPECT_EQ(errors_.errors()[0].texts, std::vector<std::string>{"JUNK.DBF"});
+  EXPECT_EQ(errors_.subjects(), std::vector{ErrorSubject::kTable});
 }
 
 TEST_F(StoreErrors, BadIndexHeaders) {
@@ -106,6 +104,7 @@ TEST_F(StoreErrors, BadIndexHeaders) {
     ASSERT_FALSE(errors_.errors().empty()) << c.what;
     EXPECT_EQ(errors_.numbers().back(), c.error) << c.what;
     EXPECT_EQ(errors_.errors().back().texts, std::vector<std::string>{"NUM.NDX"}) << c.what;
+    EXPECT_EQ(errors_.errors().back().subject, ErrorSubject::kIndex) << c.what;
     store_reset();
     start_store();
   }
@@ -229,10 +228,12 @@ TEST_F(StoreErrors, NoTableIs240AndAnUnknownFieldIs270) {
   EXPECT_EQ(index_open(dir_.file("CH2")), -1);
   EXPECT_EQ(errors_.numbers(), (std::vector<int>{240, 240, 240}));
   EXPECT_EQ(errors_.errors()[0].texts, std::vector<std::string>{"When Calling 'f4ref()'"});
+  EXPECT_EQ(errors_.subjects(), std::vector<ErrorSubject>(3, ErrorSubject::kNone));
   open_games();
   EXPECT_FALSE(field_ref("nosuch").valid());
   EXPECT_EQ(errors_.numbers(), std::vector<int>{270});
   EXPECT_EQ(errors_.errors()[0].texts, std::vector<std::string>{"NOSUCH"});
+  EXPECT_EQ(errors_.subjects(), std::vector{ErrorSubject::kNone});
 }
 
 TEST_F(StoreErrors, SeekWithNoIndexIs380AndReadingBeyondTheTableIs140) {
@@ -243,6 +244,7 @@ TEST_F(StoreErrors, SeekWithNoIndexIs380AndReadingBeyondTheTableIs140) {
   EXPECT_TRUE(is_eof());
   EXPECT_EQ(errors_.numbers(), (std::vector<int>{380, 140}));
   EXPECT_EQ(errors_.errors()[1].texts, (std::vector<std::string>{"CHESS2.DBF", "Record: 4"}));
+  EXPECT_EQ(errors_.subjects(), (std::vector{ErrorSubject::kTable, ErrorSubject::kTable}));
 }
 
 TEST_F(StoreErrors, AUniqueIndexRefusesADuplicateWith340) {
@@ -487,7 +489,7 @@ TEST_F(StoreErrors, ASecondProgramOpeningALockedTableGets400) {
       numbers.push_back(number);
       return 0;
     });
-    store_init(3, 4, 50, 1000, 0);
+    store_init({.memory_reserve_bytes = 0});
     int table = table_open(dir_.file("CHESS2"));
     _exit(table == -1 && numbers == std::vector<int>{400} ? 0 : 1);
   }

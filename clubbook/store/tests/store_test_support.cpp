@@ -24,23 +24,6 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-ErrorRecorder::ErrorRecorder() {
-  previous_ = set_error_reporter([this](int number, const std::vector<std::string>& texts) {
-    errors_.push_back({number, texts});
-    return 27;
-  });
-}
-
-ErrorRecorder::~ErrorRecorder() {
-  set_error_reporter(previous_);
-}
-
-std::vector<int> ErrorRecorder::numbers() const {
-  std::vector<int> out;
-  for (const auto& e : errors_) out.push_back(e.number);
-  return out;
-}
-
 std::string copy_fixture(const std::string& relative, const ScratchDir& dir,
                          const std::string& as) {
   std::filesystem::path from = std::filesystem::path(STORE_FIXTURES) / relative;
@@ -108,7 +91,7 @@ void fill_record(const std::vector<std::pair<std::string, std::string>>& values)
 }
 
 void start_store() {
-  ASSERT_EQ(store_init(3, 4, 50, 1000, 200000), 0);
+  ASSERT_EQ(store_init(), 0);
 }
 
 }  // namespace cb::test

@@ -1,5 +1,5 @@
-// What the store's tests share: a scratch directory, a recorder for reported errors, copies
-// of the fixture files, and the club's three tables made by our own creator.
+// What the store's tests share: a scratch directory, copies of the fixture files, and the
+// club's three tables made by our own creator (the recorder of errors is test_session.h's).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clubbook/platform/error_report.h"
+#include "clubbook/testing/test_session.h"
 
 namespace cb::test {
 
@@ -20,25 +21,6 @@ class ScratchDir {
 
  private:
   std::string path_;
-};
-
-struct ReportedError {
-  int number;
-  std::vector<std::string> texts;
-};
-
-// Records every reported error while it lives.
-class ErrorRecorder {
- public:
-  ErrorRecorder();
-  ~ErrorRecorder();
-  const std::vector<ReportedError>& errors() const { return errors_; }
-  std::vector<int> numbers() const;
-  void clear() { errors_.clear(); }
-
- private:
-  std::vector<ReportedError> errors_;
-  ErrorReporter previous_;
 };
 
 // Copies fixtures/<relative> into the directory (keeping the file name) and makes it writable.

@@ -41,10 +41,6 @@ class TornTail : public ::testing::Test {
     start_store();
     errors_.clear();
   }
-  void TearDown() override {
-    file_clear_write_fault();
-    store_reset();
-  }
 
   // The three records and the first 27 bytes of the last one again, with no end mark.
   std::string torn() const {

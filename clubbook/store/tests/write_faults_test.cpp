@@ -244,11 +244,6 @@ const Kind kKinds[] = {{WriteFault::kFail, "failed write"},
 
 class WriteFaults : public ::testing::TestWithParam<Operation> {
  protected:
-  void TearDown() override {
-    file_clear_write_fault();
-    store_reset();
-  }
-
   // The table after the operation met no fault.
   TableImage run_unhurt(const Operation& operation) {
     ScratchDir dir;
@@ -345,7 +340,6 @@ TEST(WriteFaultMidway, ACountPartlyWrittenIsPutRightAtTheClose) {
   TableImage table = table_image(read_file(dir.file("CHESS2.DBF")));
   EXPECT_EQ(table.counted, kGames);
   EXPECT_EQ(table.records.size(), static_cast<std::size_t>(kGames));
-  store_reset();
 }
 
 // A table left by a process that died part way: every record as before the operation or as the

@@ -82,7 +82,7 @@ int edit_layout() {
 
 int main() {
   bool fresh = !std::filesystem::exists("GAMES.DBF") && make_table();
-  store_init(3, 4, 50, 1000, 200000);
+  store_init();
   platform_start_terminal();
   windows_init(5, 0, 0);
   table_open("GAMES");

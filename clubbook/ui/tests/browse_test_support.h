@@ -60,7 +60,7 @@ class BrowseTest : public EntryTest {
                            1991, 5, 23),
               0);
     ASSERT_EQ(create_index(dir_ + "/GAMENO.NDX", "GAME_NO", true, 8, false), 0);
-    ASSERT_EQ(store_init(3, 4, 50, 1000, 200000), 0);
+    ASSERT_EQ(store_init(), 0);
     windows_init(5, 0, 0);
     set_error_reporter([this](int number, const std::vector<std::string>&) {
       errors_.push_back(number);
@@ -78,8 +78,6 @@ class BrowseTest : public EntryTest {
 
   void TearDown() override {
     EXPECT_TRUE(errors_.empty()) << "first error " << errors_.front();
-    store_reset();
-    EntryTest::TearDown();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
@@ -121,8 +119,7 @@ class BrowseTest : public EntryTest {
 
   // GAME_NO of the records in index order, read back from the files by a fresh store.
   std::vector<std::string> games_in_index_order() {
-    store_reset();
-    store_init(3, 4, 50, 1000, 200000);
+    store_init();
     table_open(dir_ + "/GAMES");
     index_open(dir_ + "/GAMENO");
     FieldRef game = field_ref("GAME_NO");
@@ -167,7 +164,8 @@ class BrowseTest : public EntryTest {
 
   // Screen text of a record line of the browse screen (mark and fields), at the n-th key.
   std::string line_at_key(std::size_t n, int line) {
-    return cp437_to_utf8(backend().screens_at_keys.at(n).row_bytes(kFirstLineRow + line).substr(1, 18));
+    return cp437_to_utf8(
+        backend().screens_at_keys.at(n).row_bytes(kFirstLineRow + line).substr(1, 18));
   }
   bool screen_has(std::size_t n, const std::string& text) {
     for (int r = 0; r < 25; ++r) {

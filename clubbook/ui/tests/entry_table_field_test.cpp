@@ -25,15 +25,13 @@ class EntryTableFieldTest : public EntryTest {
             {{"FLAG", 'L', 1, 0}, {"NAME", 'C', 5, 0}, {"WHEN", 'D', 8, 0}, {"SCORE", 'N', 5, 2}},
             1991, 5, 23),
         0);
-    ASSERT_EQ(store_init(3, 4, 50, 1000, 200000), 0);
+    ASSERT_EQ(store_init(), 0);
     ASSERT_GE(table_open(dir_ + "/T"), 0);
     go_record(0);
     window_define(5, 10, 10, 70);
     window_activate(-1);
   }
   void TearDown() override {
-    store_reset();
-    EntryTest::TearDown();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }

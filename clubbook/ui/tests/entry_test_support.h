@@ -1,4 +1,4 @@
-// A fresh platform and toolkit for field-entry and browse tests, on a headless backend that
+// A fresh session for field-entry and browse tests, on a headless backend that
 // keeps the screen and the cursor as they stood at every key wait.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "clubbook/platform/cp437.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/testing/test_session.h"
 #include "clubbook/ui/entry_field.h"
 #include "clubbook/ui/window.h"
 
@@ -18,18 +19,7 @@ namespace cb::test {
 
 class EntryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto backend = std::make_unique<HeadlessBackend>(false);
-    backend->keep_screens_at_keys = true;
-    backend_ = backend.get();
-    platform_start(std::move(backend));
-    windows_reset();
-    entry_fields_reset();
-  }
-  void TearDown() override {
-    windows_reset();
-    entry_fields_reset();
-  }
+  void SetUp() override { backend_->keep_screens_at_keys = true; }
 
   HeadlessBackend& backend() { return *backend_; }
   void keys(std::initializer_list<int> codes) { backend_->push_keys(codes); }
@@ -54,7 +44,8 @@ class EntryTest : public ::testing::Test {
   }
 
  private:
-  HeadlessBackend* backend_ = nullptr;
+  TestSession session_{std::make_unique<HeadlessBackend>(false)};
+  HeadlessBackend* backend_ = &session_.backend();
 };
 
 }  // namespace cb::test

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "clubbook/platform/error_report.h"
-#include "clubbook/ui/error_messages.h"
+#include "clubbook/platform/error_messages.h"
 #include "clubbook/ui/tests/ui_test_support.h"
 #include "clubbook/ui/window.h"
 

@@ -8,17 +8,6 @@
 
 namespace cb::test {
 
-void UiTest::SetUp() {
-  auto backend = std::make_unique<ChunkingBackend>();
-  backend_ = backend.get();
-  platform_start(std::move(backend));
-  windows_reset();
-}
-
-void UiTest::TearDown() {
-  windows_reset();
-}
-
 std::string UiTest::trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;

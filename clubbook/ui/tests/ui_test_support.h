@@ -1,4 +1,4 @@
-// A fresh platform on the headless backend and a fresh toolkit for every test, and helpers to
+// A fresh session on the headless backend for every test, and helpers to
 // read the screen.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "clubbook/platform/cp437.h"
 #include "clubbook/platform/headless_backend.h"
 #include "clubbook/platform/platform.h"
+#include "clubbook/testing/test_session.h"
 
 namespace cb::test {
 
@@ -26,9 +27,6 @@ class ChunkingBackend : public HeadlessBackend {
 
 class UiTest : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
   ChunkingBackend& backend() { return *backend_; }
   void keys(std::initializer_list<int> codes) { backend_->push_keys(codes); }
   // A screen row as text with its trailing blanks cut off.
@@ -44,7 +42,8 @@ class UiTest : public ::testing::Test {
   static std::vector<std::uint8_t> screen_bytes();
 
  private:
-  ChunkingBackend* backend_ = nullptr;
+  TestSession session_{std::make_unique<ChunkingBackend>()};
+  ChunkingBackend* backend_ = &session_.backend<ChunkingBackend>();
 };
 
 }  // namespace cb::test

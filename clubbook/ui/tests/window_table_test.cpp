@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "clubbook/platform/error_report.h"
+#include "clubbook/ui/entry_field.h"
+#include "clubbook/ui/entry_module.h"
 #include "clubbook/ui/menu.h"
 #include "clubbook/ui/menu_item_table.h"
 #include "clubbook/ui/record_table.h"
@@ -221,28 +223,32 @@ TEST_F(WindowTableTest, GrowingPastTheTableLimitIsAFatalError920) {
 }
 
 TEST_F(WindowTableTest, TheEntryFieldAndMenuItemTablesHangOffTheWindowTable) {
-  std::vector<std::string> calls;
-  EntryFieldHooks installed = window_set_entry_field_hooks({
-      [&](int count) {
-        calls.push_back("create " + std::to_string(count));
-        return 0;
-      },
-      [&](int window) { calls.push_back("release " + std::to_string(window)); },
-      [&] { calls.push_back("reset"); },
-  });
   ASSERT_EQ(windows_init(5, 7, 12), 0);
   ASSERT_NE(menu_item_table(), nullptr);
   EXPECT_EQ(menu_item_table()->capacity(), 12);
   EXPECT_EQ(menu_item_table()->growth(), 15);
+  EXPECT_EQ(entry_table_ensure()->capacity(), 7);
   int w = window_define(1, 1, 2, 2);
+  char text[] = "abc";
+  int field = entry_add_text(0, 0, text);
+  ASSERT_NE(entry_field_record(field), nullptr);
   window_close(w);
+  EXPECT_EQ(entry_field_record(field), nullptr);  // released with its window
   windows_reset();
-  EXPECT_EQ(calls, (std::vector<std::string>{"create 7", "release " + std::to_string(w), "reset"}));
   EXPECT_EQ(menu_item_table(), nullptr);
+  EXPECT_EQ(entry_table_ensure()->capacity(), 20);  // a table made afresh on first use
 
-  window_set_entry_field_hooks({[](int) { return -1; }, nullptr, nullptr});
-  EXPECT_EQ(windows_init(5, 3, 0), -1);
-  window_set_entry_field_hooks(std::move(installed));
+  windows_reset();
+  keys({13});
+  // 2,000 records of 48 bytes are more than the table's 65,504 bytes: 920 ends the program.
+  try {
+    windows_init(5, 2000, 0);
+    FAIL() << "the entry-field table was made";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+  EXPECT_EQ(row(1), "          Error Number:    920");
+  EXPECT_EQ(row(4), "          h4create()");
 }
 
 TEST_F(WindowTableTest, TheFirstItemCreatesTheMenuItemTableWithRoomFor20) {

@@ -1,4 +1,5 @@
-// The standard messages of the numbered errors.
+// The standard messages of the numbered errors, which the error window and the command line
+// show beside the number.
 #pragma once
 
 namespace cb {

@@ -1,4 +1,4 @@
-#include "clubbook/ui/error_messages.h"
+#include "clubbook/platform/error_messages.h"
 
 #include <iterator>
 
