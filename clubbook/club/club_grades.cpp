@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "clubbook/club/chess_tables.h"
+#include "clubbook/club/date_window.h"
 #include "clubbook/club/field_text.h"
 #include "clubbook/club/game_score.h"
 #include "clubbook/expr/convert.h"
@@ -22,16 +23,8 @@ long rounded(double value) {
   return std::strtol(double_to_text(value, kWideNumber, 0), nullptr, 10);
 }
 
-bool inside_window(const GradesQuery& query, std::string_view stored_date) {
-  if (!query.since && !query.until) return true;
-  if (stored_date.find_first_not_of(' ') == std::string_view::npos) return false;
-  if (query.since && stored_date < *query.since) return false;
-  if (query.until && stored_date > *query.until) return false;
-  return true;
-}
-
 bool counted(const GradesQuery& query, const ClubFields& f) {
-  return !is_deleted() && inside_window(query, field_stored_chars(f.date));
+  return !is_deleted() && date_inside(query.since, query.until, field_stored_chars(f.date));
 }
 
 std::map<int, PlayerGrade> tally_players(const GradesQuery& query) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "clubbook/club/chess_tables.h"
+#include "clubbook/club/date_window.h"
 #include "clubbook/club/field_text.h"
 #include "clubbook/club/game_score.h"
 #include "clubbook/club/player_record.h"
@@ -18,12 +19,6 @@ struct DatedGame {
   double date = 0;
   long record = 0;
 };
-
-bool inside(const ChartQuery& query, std::string_view stored) {
-  if (query.since && stored < *query.since) return false;
-  if (query.until && stored > *query.until) return false;
-  return true;
-}
 
 std::vector<DatedGame> dated_games(const ChessTables& t, const ChartQuery& query,
                                    GradeChart& chart) {
@@ -46,7 +41,7 @@ std::vector<DatedGame> dated_games(const ChessTables& t, const ChartQuery& query
       chart.undated += 1;
       continue;
     }
-    if (!inside(query, stored)) continue;
+    if (!date_inside(query.since, query.until, stored)) continue;
     games.push_back({date, record_number()});
   }
   std::stable_sort(games.begin(), games.end(),

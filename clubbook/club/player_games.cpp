@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "clubbook/club/chess_tables.h"
+#include "clubbook/club/date_window.h"
 #include "clubbook/club/field_text.h"
 #include "clubbook/expr/convert.h"
 #include "clubbook/store/store.h"
@@ -20,14 +21,6 @@ std::string trimmed(std::string_view text) {
 std::string without_trailing_blanks(std::string_view text) {
   std::size_t end = text.find_last_not_of(' ');
   return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
-bool inside(const PlayerGamesQuery& query, const std::string& stored) {
-  if (!query.since && !query.until) return true;
-  if (stored.find_first_not_of(' ') == std::string::npos) return false;
-  if (query.since && stored < *query.since) return false;
-  if (query.until && stored > *query.until) return false;
-  return true;
 }
 
 ClubGame game_of_record(const ClubFields& f) {
@@ -59,7 +52,7 @@ std::map<int, PlayerGames> club_player_games(const PlayerGamesQuery& query) {
     long number = field_integer(f.player);
     if (number <= 0 || is_deleted()) continue;
     std::string date(field_stored_chars(f.date));
-    if (!inside(query, date)) continue;
+    if (!date_inside(query.since, query.until, date)) continue;
     auto [entry, first] = players.try_emplace(static_cast<int>(number));
     if (first) {
       entry->second.player = static_cast<int>(number);
