@@ -10,10 +10,12 @@
 #   cli, app  (report, ui and below)         the command line; the screens (the report window
 #                                            is app's ReportOutput)
 #
-# clubbook_room(TARGET ROOM USES rooms...) checks at every build that no source or header of the
-# room includes a room outside USES (the library does not build until it is mended).
+# clubbook_room(TARGET ROOM USES rooms... [TESTS_ALSO rooms...]) checks at every build that no
+# source or header of the room includes a room outside USES (the library does not build until it
+# is mended). Its tests (tests/) may also use the shared test support (testing) and the rooms
+# named by TESTS_ALSO: the command line's tests set it beside the screens it must equal.
 function(clubbook_room target room)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "USES")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "USES;TESTS_ALSO")
   file(GLOB room_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER room_files EXCLUDE REGEX "/main\\.cpp$")
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${room}_includes.checked)
@@ -22,7 +24,16 @@ function(clubbook_room target room)
             -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/check_room_includes.cmake
     DEPENDS ${room_files} ${PROJECT_SOURCE_DIR}/cmake/check_room_includes.cmake
     COMMENT "Checking that ${room} includes only the rooms below it" VERBATIM)
-  add_custom_target(${target}_room_check DEPENDS ${stamp})
+  file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
+                                        ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  set(test_stamp ${CMAKE_CURRENT_BINARY_DIR}/${room}_test_includes.checked)
+  set(test_uses ${arg_USES} testing ${arg_TESTS_ALSO})
+  add_custom_command(OUTPUT ${test_stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOM=${room} "-DALLOWED=${test_uses}" "-DSOURCES=${test_files}"
+            -DSTAMP=${test_stamp} -P ${PROJECT_SOURCE_DIR}/cmake/check_room_includes.cmake
+    DEPENDS ${test_files} ${PROJECT_SOURCE_DIR}/cmake/check_room_includes.cmake
+    COMMENT "Checking that ${room}'s tests include only the rooms below it" VERBATIM)
+  add_custom_target(${target}_room_check DEPENDS ${stamp} ${test_stamp})
   add_dependencies(${target} ${target}_room_check)
   foreach(used IN LISTS arg_USES)
     target_link_libraries(${target} PUBLIC cb_${used})

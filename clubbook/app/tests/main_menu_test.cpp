@@ -1,13 +1,16 @@
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "clubbook/app/main_menu.h"
+#include "clubbook/app/start_up.h"
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_session.h"
-#include "clubbook/app/main_menu.h"
 #include "clubbook/club/notice.h"
-#include "clubbook/app/start_up.h"
-#include "clubbook/testing/core_test_support.h"
+#include "clubbook/store/file.h"
 #include "clubbook/store/store.h"
+#include "clubbook/testing/core_test_support.h"
 #include "clubbook/ui/window.h"
 
 namespace cb::test {
@@ -280,6 +283,36 @@ TEST_F(MainMenuTest, ReindexShowsEachMessageBeforeTheRebuildOfItsTable) {
   index_select(t.ch1);
   EXPECT_EQ(seek_number(1), 0);
   EXPECT_EQ(field_integer(t.options.page), 54);
+}
+
+class OptionsHeldTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    club_store_start();
+  }
+};
+
+// Another program holds the options table: each later use of it (the reports, the options
+// browse, Reindex) says so once, and neither opens CH1 against the table left selected (270
+// for OPTION and 580 came after the 400) nor rebuilds that table's indexes in its place.
+TEST_F(OptionsHeldTest, OptionsHeldByAnotherProgramAreReportedOnlyAsLocked) {
+  std::unique_ptr<File> other = File::open("CHESS1.DBF");
+  ASSERT_TRUE(other && other->lock_whole(false));
+  windows_init(5, 0, 0);  // as start-up does: Reindex writes its messages in windows
+  {
+    ErrorRecorder start_up_errors;
+    chess_tables_open();
+  }
+  ASSERT_EQ(chess_tables().chess1, -1);
+  for (const auto& use : {std::function<void()>([] { chess_tables_select_options(); }),
+                          std::function<void()>([] { reindex_all(); })}) {
+    ErrorRecorder errors;
+    use();
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_EQ(errors.errors()[0].number, 400);
+    EXPECT_EQ(index_find("CH1"), -1);
+  }
 }
 
 }  // namespace
