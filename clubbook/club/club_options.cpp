@@ -23,8 +23,14 @@ ClubOptions club_options() {
   index_select(t.ch1);
   seek_number(1);
   if (is_eof()) return options;
-  const OptionsFields& f = t.options;
+  options = options_in_buffer();
   options.from_record = true;
+  return options;
+}
+
+ClubOptions options_in_buffer() {
+  const OptionsFields& f = chess_tables().options;
+  ClubOptions options;
   options.range_start = option_integer(f.from_no);
   options.range_end = option_integer(f.to_no);
   options.page_length = option_integer(f.page);

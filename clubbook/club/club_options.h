@@ -24,6 +24,10 @@ struct ClubOptions {
 // none (or CHESS1 is not open). Selects CHESS1 and CH1.
 ClubOptions club_options();
 
+// The settings in the fields of the selected CHESS1's record buffer, as stored (a blank record
+// reads as 0 throughout, as the screens read it); from_record is left false.
+ClubOptions options_in_buffer();
+
 // The one line a command writes on standard error when it works with the defaults.
 std::string no_options_record_notice();
 

@@ -1,18 +1,14 @@
 #include "clubbook/report/report_print.h"
 
-#include <cstring>
 
 #include "clubbook/club/chess_tables.h"
+#include "clubbook/club/club_options.h"
 #include "clubbook/platform/platform.h"
 #include "clubbook/store/store.h"
 
 namespace cb {
 
 namespace {
-
-std::int16_t option_integer(FieldRef field) {
-  return static_cast<std::int16_t>(field_integer(field));
-}
 
 template <typename T>
 void override_with(T& setting, const std::optional<T>& value) {
@@ -25,16 +21,15 @@ ReportSettings read_report_settings() {
   chess_tables_select_options();
   index_select(index_find("CH1"));
   seek_number(1);
-  const OptionsFields& f = chess_tables().options;
+  ClubOptions options = options_in_buffer();
   ReportSettings s;
-  s.range_start = option_integer(f.from_no);
-  s.range_end = option_integer(f.to_no);
-  s.page_length = option_integer(f.page);
-  s.pause = option_integer(f.pause);
-  s.device = option_integer(f.reptype);
-  const char* name = field_text(f.yourn);
-  s.user_name.assign(name, strnlen(name, static_cast<std::size_t>(field_width(f.yourn))));
-  s.movement = option_integer(f.movement);
+  s.range_start = options.range_start;
+  s.range_end = options.range_end;
+  s.page_length = options.page_length;
+  s.pause = options.pause;
+  s.device = options.device;
+  s.user_name = std::move(options.user_name);
+  s.movement = options.movement;
   return s;
 }
 
