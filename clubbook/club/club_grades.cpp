@@ -5,8 +5,7 @@
 #include <map>
 #include <string_view>
 
-#include "clubbook/club/chess_tables.h"
-#include "clubbook/club/date_window.h"
+#include "clubbook/club/counted_games.h"
 #include "clubbook/club/field_text.h"
 #include "clubbook/club/game_score.h"
 #include "clubbook/expr/convert.h"
@@ -18,25 +17,9 @@ namespace {
 
 constexpr int kWideNumber = 20;  // room for any grade the tallies can give
 
-// The whole number double_to_text prints for the value, as the reports round it.
-long rounded(double value) {
-  return std::strtol(double_to_text(value, kWideNumber, 0), nullptr, 10);
-}
-
-bool counted(const GradesQuery& query, const ClubFields& f) {
-  return !is_deleted() && date_inside(query.since, query.until, field_stored_chars(f.date));
-}
-
 std::map<int, PlayerGrade> tally_players(const GradesQuery& query) {
   std::map<int, PlayerGrade> players;
-  const ChessTables& t = chess_tables();
-  if (t.chess2 < 0) return players;
-  const ClubFields& f = t.club;
-  table_select(t.chess2);
-  index_select(t.ch2);
-  for (go_top(); !is_eof(); skip(1)) {
-    auto player = static_cast<std::int16_t>(field_integer(f.player));
-    if (player <= 0 || !counted(query, f)) continue;
+  walk_counted_games(query.since, query.until, [&](std::int16_t player, const ClubFields& f) {
     auto [entry, first] = players.try_emplace(player);
     PlayerGrade& p = entry->second;
     if (first) {
@@ -44,7 +27,7 @@ std::map<int, PlayerGrade> tally_players(const GradesQuery& query) {
       p.name = field_chars(f.name);
     }
     add_game(p.tallies, score_game(field_number(f.result), field_number(f.grade), query.movement));
-  }
+  });
   return players;
 }
 
@@ -52,8 +35,8 @@ void grade_player(PlayerGrade& p, const GradesQuery& query) {
   p.provisional = p.tallies.games < query.min_games;
   if (!grade_printable(p.tallies)) return;
   // The rating converts the grade as printed, so that players of equal grade have equal ratings.
-  p.grade = rounded(grade_of(p.tallies));
-  p.rating = rounded(rating_of_grade(static_cast<double>(*p.grade)));
+  p.grade = printed_grade(grade_of(p.tallies));
+  p.rating = printed_grade(rating_of_grade(static_cast<double>(*p.grade)));
 }
 
 bool better(const PlayerGrade& a, const PlayerGrade& b) {
@@ -72,6 +55,10 @@ void rank_players(std::vector<PlayerGrade>& list) {
 }
 
 }  // namespace
+
+long printed_grade(double value) {
+  return std::strtol(double_to_text(value, kWideNumber, 0), nullptr, 10);
+}
 
 double rating_of_grade(double grade) {
   return 7.5 * grade + 700;

@@ -36,6 +36,10 @@ struct PlayerGrade {
 // all the others, in the same order among themselves, ranked on from the others' last rank.
 std::vector<PlayerGrade> club_grades(const GradesQuery& query);
 
+// The whole number a grade (or rating) is printed as: rounded half to even, as the club
+// summary prints it.
+long printed_grade(double value);
+
 // The federation's 2020 conversion of a grade to the rating scale.
 double rating_of_grade(double grade);
 

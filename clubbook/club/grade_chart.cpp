@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "clubbook/club/chess_tables.h"
+#include "clubbook/club/club_grades.h"
 #include "clubbook/club/date_window.h"
 #include "clubbook/club/field_text.h"
 #include "clubbook/club/game_score.h"
-#include "clubbook/club/player_record.h"
 #include "clubbook/expr/convert.h"
 #include "clubbook/store/store.h"
 

@@ -2,8 +2,7 @@
 
 #include <string_view>
 
-#include "clubbook/club/chess_tables.h"
-#include "clubbook/club/date_window.h"
+#include "clubbook/club/counted_games.h"
 #include "clubbook/club/field_text.h"
 #include "clubbook/expr/convert.h"
 #include "clubbook/store/store.h"
@@ -43,23 +42,14 @@ ClubGame game_of_record(const ClubFields& f) {
 
 std::map<int, PlayerGames> club_player_games(const PlayerGamesQuery& query) {
   std::map<int, PlayerGames> players;
-  const ChessTables& t = chess_tables();
-  if (t.chess2 < 0) return players;
-  const ClubFields& f = t.club;
-  table_select(t.chess2);
-  index_select(t.ch2);
-  for (go_top(); !is_eof(); skip(1)) {
-    long number = field_integer(f.player);
-    if (number <= 0 || is_deleted()) continue;
-    std::string date(field_stored_chars(f.date));
-    if (!date_inside(query.since, query.until, date)) continue;
-    auto [entry, first] = players.try_emplace(static_cast<int>(number));
+  walk_counted_games(query.since, query.until, [&](std::int16_t player, const ClubFields& f) {
+    auto [entry, first] = players.try_emplace(player);
     if (first) {
-      entry->second.player = static_cast<int>(number);
+      entry->second.player = player;
       entry->second.name = std::string(field_chars(f.name));
     }
     entry->second.games.push_back(game_of_record(f));
-  }
+  });
   return players;
 }
 

@@ -5,13 +5,12 @@
 #include <cstdlib>
 #include <map>
 
+#include "clubbook/club/club_grades.h"
 #include "clubbook/expr/convert.h"
 
 namespace cb {
 
 namespace {
-
-constexpr int kWideNumber = 20;  // room for any grade the tallies can give
 
 std::vector<std::string> name_words(const std::string& text) {
   std::vector<std::string> words;
@@ -67,11 +66,12 @@ std::vector<PlayerGameLine> lines_in_date_order(const PlayerGames& player, doubl
     if (line.colour == Colour::kUnknown) line.opponent = game.white + " - " + game.black;
     lines.push_back(std::move(line));
   }
-  std::stable_sort(lines.begin(), lines.end(), [](const PlayerGameLine& a, const PlayerGameLine& b) {
-    if (a.game.date_number.has_value() != b.game.date_number.has_value())
-      return a.game.date_number.has_value();
-    return a.game.date_number && *a.game.date_number < *b.game.date_number;
-  });
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const PlayerGameLine& a, const PlayerGameLine& b) {
+                     if (a.game.date_number.has_value() != b.game.date_number.has_value())
+                       return a.game.date_number.has_value();
+                     return a.game.date_number && *a.game.date_number < *b.game.date_number;
+                   });
   GradeTallies tallies;
   for (PlayerGameLine& line : lines) {
     add_game(tallies, line.scored);
@@ -134,10 +134,6 @@ std::vector<OpponentLine> opponent_lines(const std::vector<PlayerGameLine>& line
 }
 
 }  // namespace
-
-long printed_grade(double grade) {
-  return std::strtol(double_to_text(grade, kWideNumber, 0), nullptr, 10);
-}
 
 Colour player_colour(const std::string& name, const std::string& white, const std::string& black) {
   std::vector<std::string> words = name_words(name);

@@ -56,9 +56,6 @@ std::string season_of(const std::string& stored_date, SeasonStart start);
 std::string season_first_day(const std::string& season, SeasonStart start);
 std::string season_last_day(const std::string& season, SeasonStart start);
 
-// The grade as the club summary prints it (half to even), the grading list's rounding.
-long printed_grade(double grade);
-
 // Which side of the game the player is: every word of the side's name (letter case, dots and
 // commas aside) is a word of the player's NAME, a one-letter word matching a word it begins
 // ("A.Whitlow" is "Ann Whitlow"). Unknown when both sides or neither match.
