@@ -62,8 +62,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kClubFiles[] = {"CHESS1.DBF", "CHESS2.DBF", "CHESS3.DBF", "CH1.NDX",
-                                      "CH2.NDX",    "CH3.NDX",    "CH4.NDX"};
 constexpr std::size_t kChunk = 1 << 16;
 constexpr int kBlock = 512;
 constexpr long kPgnGames = 100000;
@@ -421,8 +419,8 @@ int plain_check() {
 
 // The games of a PGN file, scanned once: each game's White, Black and Result tags as views,
 // its main-line plies counted, the games that go in for the player counted and numbered on
-// from the last GAME_NO of CHESS3. As the import, a number too wide for GAME_NO refuses the
-// file.
+// from the last GAME_NO of CHESS3. As the import, each game whose number is too wide for
+// GAME_NO is named by its line, and refuses the file.
 int plain_pgn() {
   int fd = open(kPgnFile, O_RDONLY);
   std::string text;
@@ -443,7 +441,8 @@ int plain_pgn() {
     for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lowered.find(name) != std::string::npos;
   };
-  long taken = 0, plies = 0, line = 1, game_line = 0, refused_line = 0;
+  long taken = 0, plies = 0, line = 1, game_line = 0;
+  std::vector<std::pair<long, double>> refused;  // the game's line and its number
   std::string_view white, black, result;
   int depth = 0;
   const char* p = text.data();
@@ -452,7 +451,7 @@ int plain_pgn() {
   auto end_game = [&] {
     bool w = lower_holds(white, kPgnPlayer), b = lower_holds(black, kPgnPlayer);
     if (w != b && (result == "1-0" || result == "0-1" || result == "1/2-1/2")) {
-      if (++taken + last > widest && refused_line == 0) refused_line = game_line;
+      if (++taken + last > widest) refused.push_back({game_line, taken + last});
     }
     white = black = result = {};
     plies = 0;
@@ -501,11 +500,11 @@ int plain_pgn() {
       ++p;
     }
   }
-  if (refused_line != 0) {
-    std::fprintf(stderr, "%s: line %ld: GAME_NO: %.0f does not fit in %d characters\n", kPgnFile,
-                 refused_line, widest + 1, game_no->width);
-    return 1;
+  for (const auto& [at, number] : refused) {
+    std::fprintf(stderr, "%s:%ld: GAME_NO: %.0f does not fit in %d characters\n", kPgnFile, at,
+                 number, game_no->width);
   }
+  if (!refused.empty()) return 1;
   std::printf("CHESS3.DBF: %ld records checked, nothing added (--dry-run)\n", taken);
   return 0;
 }
@@ -774,27 +773,6 @@ void measure(const Line& line, const std::string& self) {
   std::fflush(stdout);
 }
 
-bool prepare(const std::string& source, const std::string& dir) {
-  if (!source.empty() && !std::all_of(source.begin(), source.end(), ::isdigit)) {
-    for (const char* name : kClubFiles) {
-      std::string from = cb::resolve_file_name((fs::path(source) / name).string(), "").path;
-      if (!fs::exists(from)) {
-        std::fprintf(stderr, "%s is missing\n", (fs::path(source) / name).c_str());
-        return false;
-      }
-      fs::copy_file(from, fs::path(dir) / name);
-    }
-    std::printf("the club of %s, copied into %s\n", source.c_str(), dir.c_str());
-    return true;
-  }
-  long records = source.empty() ? 299700 : std::atol(source.c_str());
-  std::printf("building a club of %ld games per table in %s ...\n", records, dir.c_str());
-  std::fflush(stdout);
-  bool built = cb::bench::build_large_club(records);
-  if (built) cb::bench::set_report_device("0");
-  return cb::close_all() == 0 && built;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -828,7 +806,7 @@ int main(int argc, char** argv) {
   // the system gives for it counts this process' own as it was at the fork.
   pid_t maker = fork();
   if (maker == 0) {
-    bool ready = prepare(source, dir);
+    bool ready = cb::bench::prepare_club(source, dir, "0");
     if (ready) write_pgn(kPgnFile);
     _exit(ready ? 0 : 1);
   }

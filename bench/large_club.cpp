@@ -1,6 +1,8 @@
 #include "bench/large_club.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -9,6 +11,7 @@
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_session.h"
 #include "clubbook/platform/error_report.h"
+#include "clubbook/store/file_name.h"
 #include "clubbook/store/store.h"
 
 namespace cb::bench {
@@ -125,6 +128,28 @@ void set_report_device(const char* device) {
   cb::seek_number(1);
   put(t.options.reptype, device);
   cb::write_record(cb::record_number());
+}
+
+bool prepare_club(const std::string& source, const std::string& dir, const char* device) {
+  namespace fs = std::filesystem;
+  if (!source.empty() && !std::all_of(source.begin(), source.end(), ::isdigit)) {
+    for (const char* name : kClubFiles) {
+      std::string from = cb::resolve_file_name((fs::path(source) / name).string(), "").path;
+      if (!fs::exists(from)) {
+        std::fprintf(stderr, "%s is missing\n", (fs::path(source) / name).c_str());
+        return false;
+      }
+      fs::copy_file(from, fs::path(dir) / name);
+    }
+    std::printf("the club of %s, copied into %s\n", source.c_str(), dir.c_str());
+    return true;
+  }
+  long records = source.empty() ? 299700 : std::atol(source.c_str());
+  std::printf("building a club of %ld games per table in %s ...\n", records, dir.c_str());
+  std::fflush(stdout);
+  bool built = build_large_club(records);
+  if (built && device != nullptr) set_report_device(device);
+  return cb::close_all() == 0 && built;
 }
 
 }  // namespace cb::bench

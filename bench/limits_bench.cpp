@@ -64,8 +64,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kClubFiles[] = {"CHESS1.DBF", "CHESS2.DBF", "CHESS3.DBF", "CH1.NDX",
-                                      "CH2.NDX",    "CH3.NDX",    "CH4.NDX"};
+using cb::bench::kClubFiles;
 constexpr std::size_t kChunk = 1 << 16;
 constexpr int kBlock = 512;
 
@@ -572,28 +571,6 @@ void print_line(const char* work, const Timing& ours, const Timing& limit) {
               limit.seconds * 1e3, ours.seconds / limit.seconds, ours.peak_mb, limit.peak_mb);
 }
 
-bool prepare(const std::string& source, const std::string& dir) {
-  if (!source.empty() && !std::all_of(source.begin(), source.end(), ::isdigit)) {
-    for (const char* name : kClubFiles) {
-      // found as the store finds it: in another case too (files copied from DOS disks)
-      std::string from = cb::resolve_file_name((fs::path(source) / name).string(), "").path;
-      if (!fs::exists(from)) {
-        std::fprintf(stderr, "%s is missing\n", (fs::path(source) / name).c_str());
-        return false;
-      }
-      fs::copy_file(from, fs::path(dir) / name);
-    }
-    std::printf("the club of %s, copied into %s\n", source.c_str(), dir.c_str());
-    return true;
-  }
-  long records = source.empty() ? 299700 : std::atol(source.c_str());
-  std::printf("building a club of %ld games per table in %s ...\n", records, dir.c_str());
-  std::fflush(stdout);
-  bool built = cb::bench::build_large_club(records);
-  cb::close_all();
-  return built;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -618,7 +595,7 @@ int main(int argc, char** argv) {
     return 13;
   });
   cb::platform_start(std::make_unique<cb::HeadlessBackend>(false));
-  if (!prepare(source, dir)) {
+  if (!cb::bench::prepare_club(source, dir)) {
     fs::current_path("/");
     fs::remove_all(dir);
     return 1;
