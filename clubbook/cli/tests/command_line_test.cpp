@@ -15,6 +15,7 @@
 #include "clubbook/club/chess_tables.h"
 #include "clubbook/club/club_session.h"
 #include "clubbook/store/store.h"
+#include "clubbook/testing/club_games.h"
 #include "clubbook/testing/core_test_support.h"
 
 namespace cb::test {
@@ -59,26 +60,11 @@ const Game kGames[] = {
 };
 
 void make_grading_club() {
-  ASSERT_EQ(create_chess_files(".", {2020, 1, 1}), 0);
-  club_open();
-  table_select(chess_tables().chess1);
-  append_options_record("Sec Retary");
-  table_select(chess_tables().chess2);
-  int game_no = 0;
+  std::vector<ClubGame> games;
   for (const Game& g : kGames) {
-    append_values({{"PLAYER", g.player},
-                   {"NAME", g.name},
-                   {"GAME_NO", std::to_string(++game_no)},
-                   {"DATE", g.date},
-                   {"EVENT", "Club"},
-                   {"GRADE", g.grade},
-                   {"RESULT", g.result}});
-    if (*g.deleted) {
-      ASSERT_EQ(delete_record(record_count()), 0);
-    }
+    games.push_back({g.player, g.name, g.date, g.grade, g.result, *g.deleted != '\0'});
   }
-  ASSERT_EQ(close_all(), 0);
-  store_reset();
+  write_club_games(games);
 }
 
 class CommandLineTest : public ::testing::Test {

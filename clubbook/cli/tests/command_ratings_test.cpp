@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "clubbook/cli/tests/command_test_support.h"
-#include "clubbook/club/tests/rated_club.h"
+#include "clubbook/testing/club_games.h"
 #include "clubbook/testing/core_test_support.h"
 
 namespace cb::test {
@@ -61,7 +61,7 @@ constexpr const char* kLeftOut =
 
 class CommandRatingsTest : public ::testing::Test {
  protected:
-  void SetUp() override { write_rated_club(kGames); }
+  void SetUp() override { write_club_games(kGames); }
 
   ProgramRun clubbook(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"-C", dir_.path()});

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "clubbook/club/club_ratings.h"
-#include "clubbook/club/tests/rated_club.h"
+#include "clubbook/testing/club_games.h"
 #include "clubbook/store/store.h"
 #include "clubbook/testing/core_test_support.h"
 
@@ -45,7 +45,7 @@ std::vector<long> ends_of(const PlayerRatings& p) {
 // September's win made a loss: -15.6 -> -16 (1807); October's draw at |D| 207 (.77): -5.4 -> -5
 // (1802); November's win at |D| 202 (.76): +4.8 -> +5 (1807); December's draw: -5 (1802).
 TEST_F(ClubRatingsTest, AGameEditedThreeMonthsBackChangesThatMonthAndEveryLaterOne) {
-  write_rated_club({{"1", "Ann", "20200601", "100", "1.0"},
+  write_club_games({{"1", "Ann", "20200601", "100", "1.0"},
                     {"1", "Ann", "20200710", "120", "1.0"},
                     {"1", "Ann", "20200810", "120", "0.5"},
                     {"1", "Ann", "20200910", "120", "1.0"},
@@ -82,7 +82,7 @@ const std::vector<ClubGame> kMonthEdges = {
 // the 31st): We .50 (|D| 0) + .30 (|D| 150, .70), a score of 2: 20 x 1.2 = +24 (1474). August
 // (the 1st): |D| 24, We .53: -10.6 -> -11 (1463).
 TEST_F(ClubRatingsTest, TheStartDateSplitsAPlayersGamesAndMonthsEndOnTheirLastDay) {
-  write_rated_club(kMonthEdges, true);
+  write_club_games(kMonthEdges, true);
   ClubRatings ratings = club_ratings(query("20200715"));
   ASSERT_EQ(ratings.players.size(), 1u);
   const PlayerRatings& p = ratings.players[0];
@@ -101,7 +101,7 @@ TEST_F(ClubRatingsTest, TheStartDateSplitsAPlayersGamesAndMonthsEndOnTheirLastDa
 // 1450 + 1600 + 1800) / 4 = 1575, p 3 / 4 = .75, dp 193: 1768. August, a loss: Ra 7750 / 5 =
 // 1550, p 3 / 5 = .60, dp 72: 1622.
 TEST_F(ClubRatingsTest, WithoutGamesBeforeTheStartAPlayerIsNew) {
-  write_rated_club(kMonthEdges, true);
+  write_club_games(kMonthEdges, true);
   ClubRatings ratings = club_ratings(query());
   const PlayerRatings& p = ratings.players.at(0);
   EXPECT_EQ(p.start_rating, std::nullopt);
@@ -114,7 +114,7 @@ TEST_F(ClubRatingsTest, WithoutGamesBeforeTheStartAPlayerIsNew) {
 }
 
 TEST_F(ClubRatingsTest, GamesThatCannotBeRatedAreCountedByWhy) {
-  write_rated_club(
+  write_club_games(
       {
           {"1", "Old Name", "", "100", "1.0", true},    // deleted: not a game
           {"1", "New Name", "", "100", "1.0"},          // undated
@@ -148,7 +148,7 @@ TEST_F(ClubRatingsTest, GamesThatCannotBeRatedAreCountedByWhy) {
 // |D| 100, We .36: +12.8 -> +13; as a grade, O = 7.5 x 1700 + 700 = 13450, capped to 400 (We
 // .08): +18.4 -> +18.
 TEST_F(ClubRatingsTest, GradeHoldsGradesOrRatings) {
-  write_rated_club({{"3", "Cy", "20200601", "120", "0.5"}, {"3", "Cy", "20200702", "1700", "1.0"}},
+  write_club_games({{"3", "Cy", "20200601", "120", "0.5"}, {"3", "Cy", "20200702", "1700", "1.0"}},
                    true);
   RatingsQuery q = query();
   EXPECT_EQ(club_ratings(q).players.at(0).months.at(0).rating.rating_end, 1618);

@@ -1,5 +1,5 @@
-// A club written for the ratings' tests: the program's files, empty, in the current directory,
-// the options record (movement 50), then the games in order through the table store.
+// A club written for the tests: the program's files, empty, in the current directory, the
+// options record (movement 50), then the games in order through the table store.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ struct ClubGame {
 };
 
 // Leaves the tables open when keep_open, else closed with a fresh store.
-inline void write_rated_club(const std::vector<ClubGame>& games, bool keep_open = false) {
+inline void write_club_games(const std::vector<ClubGame>& games, bool keep_open = false) {
   ASSERT_EQ(create_chess_files(".", {2020, 1, 1}), 0);
   club_open();
   table_select(chess_tables().chess1);
